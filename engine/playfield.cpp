@@ -1,0 +1,135 @@
+// The engine's creation, timer dispatch and the whole-group operations.
+#include "engine.h"
+
+namespace vinelark {
+
+namespace {
+constexpr Engine::Difficulty kGameA[13] = {
+    {0, 1, 1},  {4, 12, 8}, {4, 12, 8}, {5, 11, 8}, {5, 11, 8}, {6, 10, 7}, {6, 10, 7},
+    {6, 10, 7}, {7, 9, 7},  {7, 9, 6},  {7, 9, 6},  {7, 9, 6},  {8, 8, 6}};
+constexpr Engine::Difficulty kGameB[13] = {
+    {0, 1, 1}, {8, 8, 8}, {8, 8, 8}, {8, 8, 8}, {8, 8, 8}, {8, 7, 7}, {8, 7, 7},
+    {9, 7, 7}, {9, 7, 7}, {9, 6, 6}, {9, 6, 6}, {9, 6, 6}, {9, 5, 6}};
+
+// Creation intervals, in timer-table order.
+constexpr int kCreationInterval[kTimerCount] = {1, 1, 1, 1, 340, 340, 300, 300, 300, 1, 480, 480};
+}  // namespace
+
+Engine::Engine(SegmentDisplay& display, GameClock& clock, SettingsStore& settings,
+               RandomSource& random)
+    : display_(display), clock_(clock), settings_(settings), random_(random) {
+  for (int level = 0; level <= 12; ++level) {
+    DifficultyTable[1][level] = kGameA[level];
+    DifficultyTable[2][level] = kGameB[level];
+  }
+  for (int i = 0; i < kTimerCount; ++i) {
+    const auto id = static_cast<TimerId>(i);
+    clock_.SetEnabled(id, false);
+    clock_.SetInterval(id, kCreationInterval[i]);
+  }
+  for (SegmentId id = 0; id < kSegmentCount; ++id) display_.SetLit(id, false);
+  for (int pos = 1; pos <= kDigitPositions; ++pos) {
+    display_.SetDigitShown(pos, false);
+    display_.SetDigitGlyph(pos, kBlankGlyph);
+  }
+  HiA = settings_.ReadInteger("HiscoreA", HiA);
+  HiB = settings_.ReadInteger("HiscoreB", HiB);
+}
+
+void Engine::OnTimer(TimerId id) {
+  switch (id) {
+    case TimerId::TimerGame: TimerGameTimer(); break;
+    case TimerId::TimerStart: TimerStartTimer(); break;
+    case TimerId::TimerMiss: TimerMissTimer(); break;
+    case TimerId::TimerBonus: TimerBonusTimer(); break;
+    case TimerId::TimerMove: TimerMoveTimer(); break;
+    case TimerId::TimerMoveUp: TimerMoveUpTimer(); break;
+    case TimerId::TimerMoveDown: TimerMoveDownTimer(); break;
+    case TimerId::TimerJumpLeft: TimerJumpLeftTimer(); break;
+    case TimerId::TimerJumpRight: TimerJumpRightTimer(); break;
+    case TimerId::TimerCake: TimerCakeTimer(); break;
+    case TimerId::TimerGameAblink: TimerGameAblinkTimer(); break;
+    case TimerId::TimerGameBblink: TimerGameBblinkTimer(); break;
+  }
+}
+
+void Engine::MostraMan(bool lit) { Lit(ManSeg(ManCol, ManRow), lit); }
+
+void Engine::MostraTuttoMan(bool lit) {
+  for (int i = 0; i < kManCellCount; ++i) Lit(kFirstMan + i, lit);
+}
+
+void Engine::MostraTuttoRubber(bool lit) {
+  for (int i = 0; i < kRubberCellCount; ++i) {
+    int col = 0;
+    int row = 0;
+    RubberCellOf(kFirstRubber + i, col, row);
+    Lit(kFirstRubber + i, lit);
+    kind_[col][row] = 0;
+  }
+}
+
+void Engine::MostraTuttoMonkey(bool lit) {
+  for (int i = 1; i <= kMonkeyCount; ++i) Lit(MonkeySeg(i), lit);
+}
+
+void Engine::MostraTuttoWoman(bool lit) {
+  for (int i = 1; i <= kWomanCount; ++i) Lit(WomanSeg(i), lit);
+}
+
+void Engine::MostraTuttoBonus(bool lit) {
+  for (int i = 1; i <= kBonusCount; ++i) Lit(BonusSeg(i), lit);
+}
+
+void Engine::MostraTuttoBonusN(bool lit) {
+  for (int i = 3; i <= 5; ++i) Lit(BonusBarSeg(i), lit);
+}
+
+void Engine::MostraTuttoLife(bool lit) {
+  for (int i = 1; i <= kLifeCount; ++i) Lit(LifeSeg(i), lit);
+}
+
+void Engine::MostraTuttoScore(bool lit) {
+  for (int pos = 1; pos <= kDigitPositions; ++pos) display_.SetDigitShown(pos, lit);
+}
+
+void Engine::SpegniSchermo() {
+  MostraTuttoMan(false);
+  MostraTuttoMonkey(false);
+  MostraTuttoWoman(false);
+  MostraTuttoRubber(false);
+  MostraTuttoBonus(false);
+  MostraTuttoBonusN(false);
+  MostraTuttoLife(false);
+  MostraTuttoScore(true);
+  for (int pos = 1; pos <= kDigitPositions; ++pos) display_.SetDigitGlyph(pos, kBlankGlyph);
+  Lit(kMissSegment, false);
+}
+
+void Engine::BloccaTimers() {
+  for (int i = 0; i < kTimerCount; ++i) clock_.SetEnabled(static_cast<TimerId>(i), false);
+}
+
+void Engine::Suona(Sample s) {
+  if (SoundOn && sound_) sound_->Play(s);
+}
+
+void Engine::Silenzio() {
+  if (SoundOn && sound_) sound_->StopAll();
+}
+
+bool Engine::RubberLit(int col, int row) const { return IsLit(RubberSeg(col, row)); }
+
+void Engine::SetRubber(int col, int row, bool lit, int kind) {
+  Lit(RubberSeg(col, row), lit);
+  kind_[col][row] = kind;
+}
+
+void Engine::MoveManTo(int col, int row) {
+  MostraMan(false);
+  ManCol = col;
+  ManRow = row;
+  MostraMan(true);
+}
+
+}  // namespace vinelark
