@@ -9,7 +9,7 @@ void Engine::TrasformaScore(int& value) {
   if (Score >= 10000) Score -= 10000;
   const int v = value;
   auto& d = display_;
-  d.SetDigitGlyph(1, v >= 1000 ? v / 1000 : kBlankGlyph);
+  d.SetDigitGlyph(1, v >= 1000 ? (v / 1000) % 10 : kBlankGlyph);
   d.SetDigitGlyph(2, v >= 100 ? (v / 100) % 10 : kBlankGlyph);
   d.SetDigitGlyph(3, v >= 10 ? (v / 10) % 10 : kBlankGlyph);
   d.SetDigitGlyph(4, v >= 1 ? v % 10 : kBlankGlyph);

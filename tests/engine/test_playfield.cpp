@@ -1,0 +1,153 @@
+// Segment groups, their names, and the whole-group operations.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "fixture.h"
+
+namespace vinelark::testing {
+namespace {
+
+TEST(Segments, GroupsHoldExactlyTheCellsOfTheGrid) {
+  std::set<SegmentId> man;
+  for (int row = 1; row <= 5; ++row) {
+    for (int col = 1; col <= 11; ++col) {
+      const SegmentId id = ManSeg(col, row);
+      const bool missing = row == 5 && col >= 2 && col <= 4;
+      EXPECT_EQ(id == kNoSegment, missing) << col << "," << row;
+      if (id != kNoSegment) man.insert(id);
+    }
+  }
+  EXPECT_EQ(man.size(), 52u);
+  std::set<SegmentId> rubber;
+  for (int row = 1; row <= 5; ++row) {
+    for (int col = 0; col <= 12; ++col) {
+      const SegmentId id = RubberSeg(col, row);
+      const bool exists = col % 2 == 0 && !(row == 5 && col == 0);
+      EXPECT_EQ(id != kNoSegment, exists) << col << "," << row;
+      if (id != kNoSegment) rubber.insert(id);
+    }
+  }
+  EXPECT_EQ(rubber.size(), 34u);
+  EXPECT_EQ(ManSeg(0, 1), kNoSegment);
+  EXPECT_EQ(ManSeg(12, 1), kNoSegment);
+  EXPECT_EQ(RubberSeg(14, 1), kNoSegment);
+}
+
+TEST(Segments, EveryIdHasItsOwnComponentName) {
+  std::set<std::string> names;
+  for (SegmentId id = 0; id < kSegmentCount; ++id) names.insert(SegmentName(id));
+  EXPECT_EQ(names.size(), static_cast<size_t>(kSegmentCount));
+  EXPECT_EQ(SegmentName(ManSeg(8, 5)), "Im_Man0805");
+  EXPECT_EQ(SegmentName(ManSeg(1, 1)), "Im_Man0101");
+  EXPECT_EQ(SegmentName(RubberSeg(12, 2)), "Im_Rubber1202");
+  EXPECT_EQ(SegmentName(RubberSeg(0, 1)), "Im_Rubber0001");
+  EXPECT_EQ(SegmentName(MonkeySeg(6)), "Im_Monkey6");
+  EXPECT_EQ(SegmentName(WomanSeg(5)), "Im_Woman5");
+  EXPECT_EQ(SegmentName(BonusSeg(4)), "Im_Bonus4");
+  EXPECT_EQ(SegmentName(BonusBarSeg(3)), "Im_BonusN3");
+  EXPECT_EQ(SegmentName(LifeSeg(2)), "Im_Life2");
+  EXPECT_EQ(SegmentName(kMissSegment), "Im_Miss");
+  EXPECT_EQ(DigitPositionName(5), "Im_NumPos5");
+  EXPECT_EQ(SegmentName(kSegmentCount), "");
+}
+
+TEST(Playfield, CreationLeavesEverythingDarkAndTheTimersOff) {
+  Rig rig;
+  EXPECT_EQ(rig.display.LitCount(), 0);
+  for (int pos = 1; pos <= 5; ++pos) {
+    EXPECT_FALSE(rig.display.DigitShown(pos));
+    EXPECT_EQ(rig.display.DigitGlyph(pos), kBlankGlyph);
+  }
+  for (int i = 0; i < kTimerCount; ++i) EXPECT_FALSE(rig.clock.Enabled(static_cast<TimerId>(i)));
+  EXPECT_EQ(rig.clock.Interval(TimerId::TimerMove), 340);
+  EXPECT_EQ(rig.clock.Interval(TimerId::TimerGameAblink), 480);
+  EXPECT_EQ(rig.engine.GameState, 0);
+  EXPECT_EQ(rig.engine.GameMode, 1);
+}
+
+TEST(Playfield, CreationReadsTheHiScoresInAnyLetterCase) {
+  RecordingDisplay display;
+  VirtualClock clock;
+  MemorySettings settings;
+  ScriptedRandom random;
+  settings.SetText("HISCOREA", "123");
+  settings.SetText("HiScoreB", "-4");
+  Engine engine(display, clock, settings, random);
+  EXPECT_EQ(engine.HiA, 123);
+  EXPECT_EQ(engine.HiB, -4);
+}
+
+TEST(Playfield, GroupOperationsTouchTheirWholeGroupAndNothingElse) {
+  Rig rig;
+  rig.engine.MostraTuttoMan(true);
+  EXPECT_EQ(rig.display.LitCount(), 52);
+  rig.engine.MostraTuttoMan(false);
+  rig.engine.SetRubber(4, 3, true, 2);
+  rig.engine.SetRubber(12, 5, true, 1);
+  rig.engine.MostraTuttoRubber(false);
+  EXPECT_EQ(rig.display.LitCount(), 0);
+  for (int row = 1; row <= 5; ++row) {
+    for (int col = 0; col <= 12; col += 2) {
+      if (RubberSeg(col, row) != kNoSegment) {
+        EXPECT_EQ(rig.engine.RubberKind(col, row), 0);
+      }
+    }
+  }
+  rig.engine.MostraTuttoMonkey(true);
+  rig.engine.MostraTuttoWoman(true);
+  rig.engine.MostraTuttoBonus(true);
+  rig.engine.MostraTuttoBonusN(true);
+  rig.engine.MostraTuttoLife(true);
+  EXPECT_EQ(rig.display.LitCount(), 7 + 5 + 4 + 3 + 3);
+}
+
+TEST(Playfield, BlankingLeavesTheDigitPositionsShownButEmpty) {
+  Rig rig;
+  rig.engine.MostraTuttoScore(false);
+  rig.engine.TrasformaScoreZeri(4321);
+  rig.engine.MostraTuttoMan(true);
+  rig.engine.MostraTuttoMonkey(true);
+  rig.engine.SetRubber(6, 2, true, 1);
+  rig.display.SetLit(kMissSegment, true);
+  rig.engine.SpegniSchermo();
+  EXPECT_EQ(rig.display.LitCount(), 0);
+  EXPECT_EQ(rig.engine.RubberKind(6, 2), 0);
+  for (int pos = 1; pos <= 5; ++pos) {
+    EXPECT_TRUE(rig.display.DigitShown(pos));
+    EXPECT_EQ(rig.display.DigitGlyph(pos), kBlankGlyph);
+  }
+}
+
+TEST(Playfield, HidingTheScoreKeepsItsGlyphs) {
+  Rig rig;
+  rig.engine.MostraTuttoScore(true);
+  rig.engine.TrasformaScoreZeri(123);
+  rig.engine.MostraTuttoScore(false);
+  EXPECT_EQ(rig.display.Readout(), "     ");
+  rig.engine.MostraTuttoScore(true);
+  EXPECT_EQ(rig.display.Readout(), "01230");
+}
+
+TEST(Playfield, BloccaTimersStopsEveryTimer) {
+  Rig rig;
+  for (int i = 0; i < kTimerCount; ++i) rig.clock.SetEnabled(static_cast<TimerId>(i), true);
+  rig.engine.BloccaTimers();
+  for (int i = 0; i < kTimerCount; ++i) EXPECT_FALSE(rig.clock.Enabled(static_cast<TimerId>(i)));
+}
+
+TEST(Playfield, SoundGoesOutOnlyWhileSwitchedOn) {
+  Rig rig;
+  rig.engine.SoundOn = false;
+  rig.engine.Suona(Sample::Start);
+  rig.engine.Silenzio();
+  EXPECT_TRUE(rig.sound.events.empty());
+  rig.engine.SoundOn = true;
+  rig.engine.Suona(Sample::Bonus2);
+  rig.engine.Silenzio();
+  EXPECT_EQ(rig.sound.events, (std::vector<std::string>{"Bonus2", "silence"}));
+}
+
+}  // namespace
+}  // namespace vinelark::testing

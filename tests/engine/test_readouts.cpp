@@ -1,0 +1,142 @@
+// The number, lives and time-bar readouts as the player sees them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture.h"
+
+namespace vinelark::testing {
+namespace {
+
+struct ScoreCase {
+  int score;
+  std::string readout;  // all five positions shown
+  int scoreAfter;
+};
+
+class PlainReadout : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P(PlainReadout, ShowsTheScoreRightAlignedWithTheFixedZero) {
+  Rig rig;
+  rig.engine.MostraTuttoScore(true);
+  rig.engine.Score = GetParam().score;
+  rig.engine.TrasformaScore(rig.engine.Score);
+  EXPECT_EQ(rig.display.Readout(), GetParam().readout);
+  EXPECT_EQ(rig.engine.Score, GetParam().scoreAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PlainReadout,
+                         ::testing::Values(ScoreCase{0, "    0", 0}, ScoreCase{7, "   70", 7},
+                                           ScoreCase{10, "  100", 10}, ScoreCase{305, " 3050", 305},
+                                           ScoreCase{9999, "99990", 9999},
+                                           ScoreCase{10000, "    0", 0},
+                                           ScoreCase{10030, "  300", 30},
+                                           // One subtraction, not a remainder.
+                                           ScoreCase{20005, "00050", 10005}));
+
+TEST(PlainReadout, ABonusPaidAt9980WrapsOnce) {
+  Rig rig;
+  rig.engine.MostraTuttoScore(true);
+  rig.engine.Score = 9980;
+  rig.engine.Score += 50;
+  rig.engine.TrasformaScore(rig.engine.Score);
+  EXPECT_EQ(rig.engine.Score, 30);
+  EXPECT_EQ(rig.display.Readout(), "  300");
+}
+
+TEST(PlainReadout, OverwritesEveryPositionOfALongerNumber) {
+  Rig rig;
+  rig.engine.MostraTuttoScore(true);
+  rig.engine.TrasformaScoreZeri(1234);
+  rig.engine.Score = 5;
+  rig.engine.TrasformaScore(rig.engine.Score);
+  EXPECT_EQ(rig.display.Readout(), "   50");
+}
+
+struct HiCase {
+  int hi;
+  std::string readout;
+};
+
+class ZeroPaddedReadout : public ::testing::TestWithParam<HiCase> {};
+
+TEST_P(ZeroPaddedReadout, DrawsAllFivePositionsAndChangesNothing) {
+  Rig rig;
+  rig.engine.MostraTuttoScore(true);
+  rig.engine.Score = 77;
+  rig.engine.HiA = GetParam().hi;
+  rig.engine.TrasformaScoreZeri(rig.engine.HiA);
+  EXPECT_EQ(rig.display.Readout(), GetParam().readout);
+  EXPECT_EQ(rig.engine.HiA, GetParam().hi);
+  EXPECT_EQ(rig.engine.Score, 77);
+  for (int pos = 1; pos <= 5; ++pos) {
+    EXPECT_GE(rig.display.DigitGlyph(pos), 0);
+    EXPECT_LE(rig.display.DigitGlyph(pos), 9);
+  }
+}
+
+// Values outside what four digits hold show the nearest one they can.
+INSTANTIATE_TEST_SUITE_P(Values, ZeroPaddedReadout,
+                         ::testing::Values(HiCase{0, "00000"}, HiCase{123, "01230"},
+                                           HiCase{9999, "99990"}, HiCase{10000, "99990"},
+                                           HiCase{2147483647, "99990"}, HiCase{-1, "00000"},
+                                           HiCase{-2147483647 - 1, "00000"}));
+
+struct LivesCase {
+  int lives;
+  bool life1, life2, life3;
+};
+
+class LivesReadout : public ::testing::TestWithParam<LivesCase> {};
+
+TEST_P(LivesReadout, CountsTheSpareLives) {
+  Rig rig;
+  rig.engine.Lives = GetParam().lives;
+  rig.engine.MostraLife();
+  EXPECT_EQ(rig.Lit(LifeSeg(1)), GetParam().life1);
+  EXPECT_EQ(rig.Lit(LifeSeg(2)), GetParam().life2);
+  EXPECT_EQ(rig.Lit(LifeSeg(3)), GetParam().life3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LivesReadout,
+                         ::testing::Values(LivesCase{1, false, false, false},
+                                           LivesCase{2, true, false, false},
+                                           LivesCase{3, true, true, false},
+                                           LivesCase{4, true, true, true},
+                                           LivesCase{5, true, true, true}));
+
+TEST(LivesReadout, NoLivesLeavesTheIconsAsTheyAre) {
+  Rig rig;
+  rig.display.SetLit(LifeSeg(1), true);
+  rig.display.SetLit(LifeSeg(3), true);
+  rig.engine.Lives = 0;
+  rig.engine.MostraLife();
+  EXPECT_TRUE(rig.Lit(LifeSeg(1)));
+  EXPECT_FALSE(rig.Lit(LifeSeg(2)));
+  EXPECT_TRUE(rig.Lit(LifeSeg(3)));
+}
+
+struct BarCase {
+  int bonusTime;
+  bool n3, n4, n5;
+};
+
+class TimeBar : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(TimeBar, LightsTheOneSegmentOfTheBonus) {
+  Rig rig;
+  for (int i = 3; i <= 5; ++i) rig.display.SetLit(BonusBarSeg(i), true);
+  rig.engine.BonusTime = GetParam().bonusTime;
+  rig.engine.MostraBonusN();
+  EXPECT_EQ(rig.Lit(BonusBarSeg(3)), GetParam().n3);
+  EXPECT_EQ(rig.Lit(BonusBarSeg(4)), GetParam().n4);
+  EXPECT_EQ(rig.Lit(BonusBarSeg(5)), GetParam().n5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TimeBar,
+                         ::testing::Values(BarCase{50, false, false, true}, BarCase{40, false, true, false},
+                                           BarCase{30, true, false, false}, BarCase{0, false, false, false},
+                                           BarCase{60, false, false, false}));
+
+}  // namespace
+}  // namespace vinelark::testing
