@@ -1,0 +1,298 @@
+// The settings store against real files in a config folder of each test's
+// own. Store calls that stand for a separate run of the program go through
+// settings_probe, which finds its folder through XDG_CONFIG_HOME as the
+// program does.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "settings_store.h"
+
+namespace {
+
+struct ProbeRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    UseConfigFolder(dir_.path() + "/config");
+  }
+
+  // Both this process's stores and the probes look in folder from now on.
+  void UseConfigFolder(const QString& folder) {
+    config_ = folder;
+    qputenv("XDG_CONFIG_HOME", config_.toLocal8Bit());
+    // QSettings keeps the path it first worked out; tell it anew.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_);
+  }
+
+  QString File() const { return config_ + "/Quorvel/Tandrup.conf"; }
+
+  ProbeRun Probe(const QStringList& args) const {
+    QProcess process;
+    StartProbe(process, args);
+    return Finish(process);
+  }
+
+  void StartProbe(QProcess& process, const QStringList& args) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config_);
+    process.setProcessEnvironment(env);
+    process.start(SETTINGS_PROBE, args);
+  }
+
+  static ProbeRun Finish(QProcess& process) {
+    ProbeRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+      return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+  }
+
+  // Puts text under name the way any other QSettings writer would.
+  void Plant(const QString& name, const QString& text) const {
+    QSettings file(File(), QSettings::IniFormat);
+    file.setValue(name, text);
+    file.sync();
+    ASSERT_EQ(file.status(), QSettings::NoError);
+  }
+
+  // Keys in the file that match name ignoring case.
+  QStringList KeysLike(const QString& name) const {
+    QSettings file(File(), QSettings::IniFormat);
+    QStringList keys;
+    for (const QString& key : file.allKeys())
+      if (key.compare(name, Qt::CaseInsensitive) == 0) keys << key;
+    return keys;
+  }
+
+  QVariant Stored(const QString& key) const {
+    return QSettings(File(), QSettings::IniFormat).value(key);
+  }
+
+  // Everything under the test's folder, to see that nothing appeared.
+  QStringList Tree() const {
+    QStringList entries;
+    QDirIterator it(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) entries << it.next();
+    entries.sort();
+    return entries;
+  }
+
+  QTemporaryDir dir_;
+  QString config_;
+};
+
+TEST_F(SettingsStoreTest, FirstRunReadsDefaultsAndCreatesNothing) {
+  const QStringList before = Tree();
+  const ProbeRun run = Probe({"read", "SoundMode", "-1", "read", "FirstRun", "0", "read", "HiscoreA",
+                              "0", "read", "HiscoreB", "0", "failed"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\nfailed=0\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Tree(), before);
+
+  // A store kept open reads the same and leaves the folder as it was.
+  vinelark::QtSettingsStore store;
+  EXPECT_EQ(store.Location(), File().toStdString());
+  EXPECT_EQ(store.ReadInteger("SoundMode", -1), -1);
+  EXPECT_EQ(store.ReadInteger("HiscoreB", 0), 0);
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(SettingsStoreTest, HiScoreWrittenIsReadUnderTheOtherSpellingByTheNextRun) {
+  const ProbeRun write = Probe({"write", "HiScoreA", "1234", "where", "failed"});
+  ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+  EXPECT_EQ(write.out, File() + "\nfailed=0\n");
+  EXPECT_EQ(write.err, "");
+
+  const ProbeRun read = Probe({"read", "HiscoreA", "0", "read", "HiscoreB", "0"});
+  ASSERT_EQ(read.exitCode, 0);
+  EXPECT_EQ(read.out, "HiscoreA=1234\nHiscoreB=0\n");
+
+  EXPECT_EQ(KeysLike("HiscoreA"), QStringList{"HiScoreA"});
+  // Kept as plain decimal text, no type marks.
+  QFile file(File());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("\nHiScoreA=1234\n"));
+}
+
+TEST_F(SettingsStoreTest, WriteReplacesEverySpellingOfTheName) {
+  Plant("HISCOREA", "5");
+  Plant("hiscorea", "6");
+  Plant("HiScoreB", "9");
+  vinelark::QtSettingsStore store;
+  store.WriteInteger("HiScoreA", 77);
+  EXPECT_EQ(KeysLike("HiscoreA"), QStringList{"HiScoreA"});
+  EXPECT_EQ(Stored("HiScoreA"), QVariant(QString("77")));
+  EXPECT_EQ(Stored("HiScoreB"), QVariant(QString("9")));
+  EXPECT_EQ(store.ReadInteger("hIsCoReA", 0), 77);
+  EXPECT_FALSE(store.WriteFailed());
+}
+
+TEST_F(SettingsStoreTest, StoredTextReadsAsNumberOnlyWhenDecimal32Bit) {
+  struct Case {
+    const char* text;
+    int expected;
+  };
+  const int def = 42;
+  const std::vector<Case> cases = {
+      {"-1", -1},          {"0", 0},
+      {"2", 2},            {"+7", 7},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"2147483648", def}, {"-2147483649", def},
+      {"99999999999", def}, {"abc", def},
+      {"", def},           {" 5", def},
+      {"5 ", def},         {"5x", def},
+      {"1e3", def},        {"0x10", def},
+      {"-", def},          {"--1", def},
+      {"1,5", def},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("stored text \"") + c.text + "\"");
+    Plant("FirstRun", QString::fromUtf8(c.text));
+    vinelark::QtSettingsStore store;
+    EXPECT_EQ(store.ReadInteger("FirstRun", def), c.expected);
+    EXPECT_EQ(store.ReadInteger("firstrun", def), c.expected);
+  }
+}
+
+TEST_F(SettingsStoreTest, ValuesThatAreNotPlainTextReadAsDefault) {
+  // What other writers could leave: a list, a typed number, nothing.
+  {
+    QSettings file(File(), QSettings::IniFormat);
+    file.setValue("HiScoreA", QStringList{"5", "6"});
+    file.setValue("HiScoreB", 300);
+    file.setValue("SoundMode", QVariant());
+    file.sync();
+  }
+  vinelark::QtSettingsStore store;
+  EXPECT_EQ(store.ReadInteger("HiscoreA", 0), 0);
+  EXPECT_EQ(store.ReadInteger("HiscoreB", 0), 0);
+  EXPECT_EQ(store.ReadInteger("SoundMode", -1), -1);
+}
+
+TEST_F(SettingsStoreTest, ResetLeavesBothHiScoresPresentHoldingZero) {
+  ASSERT_EQ(Probe({"write", "HiScoreA", "500", "write", "HiScoreB", "300"}).exitCode, 0);
+  const ProbeRun reset = Probe({"write", "HiScoreA", "0", "write", "HiScoreB", "0"});
+  ASSERT_EQ(reset.exitCode, 0);
+  EXPECT_EQ(reset.err, "");
+  EXPECT_EQ(Stored("HiScoreA"), QVariant(QString("0")));
+  EXPECT_EQ(Stored("HiScoreB"), QVariant(QString("0")));
+  // The next run reads 0, not its default.
+  EXPECT_EQ(Probe({"read", "HiscoreA", "9", "read", "HiscoreB", "9"}).out, "HiscoreA=0\nHiscoreB=0\n");
+}
+
+TEST_F(SettingsStoreTest, OpenStoreSeesWhatAnotherRunWroteLast) {
+  vinelark::QtSettingsStore store;
+  EXPECT_EQ(store.ReadInteger("SoundMode", -1), -1);
+  ASSERT_EQ(Probe({"write", "SoundMode", "2"}).exitCode, 0);
+  EXPECT_EQ(store.ReadInteger("SoundMode", -1), 2);
+  ASSERT_EQ(Probe({"write", "SoundMode", "1"}).exitCode, 0);
+  EXPECT_EQ(store.ReadInteger("soundmode", -1), 1);
+  // And what this store writes now is what the next run finds.
+  store.WriteInteger("SoundMode", 0);
+  EXPECT_EQ(Probe({"read", "SoundMode", "-1"}).out, "SoundMode=0\n");
+}
+
+TEST_F(SettingsStoreTest, RefusedWritesAreReportedOnceAndTheRunGoesOn) {
+  // Running as root, permissions stop nothing; a folder below a plain file
+  // cannot be made by anyone.
+  const QString blocker = dir_.path() + "/blocker";
+  {
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a folder\n");
+  }
+  UseConfigFolder(blocker + "/config");
+
+  const ProbeRun run = Probe({"failed", "write", "SoundMode", "2", "write", "HiScoreA", "10", "write",
+                              "FirstRun", "1", "read", "SoundMode", "-1", "failed"});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  // The run keeps what it wrote, though it cannot be saved.
+  EXPECT_EQ(run.out, "failed=0\nSoundMode=2\nfailed=1\n");
+  EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.endsWith('\n'));
+  EXPECT_TRUE(run.err.contains(File())) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("\"" + blocker + "\" is a file, not a folder")) << run.err.toStdString();
+
+  QFile file(blocker);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "not a folder\n");
+}
+
+TEST_F(SettingsStoreTest, DamagedFileStillGivesItsGoodValues) {
+  ASSERT_TRUE(QDir().mkpath(config_ + "/Quorvel"));
+  ASSERT_TRUE(QFile::copy(SETTINGS_FIXTURES "/damaged.conf", File()));
+
+  const QStringList reads = {"read", "HiscoreA", "0",  "read", "SoundMode", "-1",
+                             "read", "HiscoreB", "0",  "read", "FirstRun",  "0"};
+  const QString expected = "HiscoreA=120\nSoundMode=1\nHiscoreB=0\nFirstRun=0\n";
+  const ProbeRun first = Probe(reads + QStringList{"write", "FirstRun", "1", "failed"});
+  ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+  EXPECT_EQ(first.out, expected + "failed=0\n");
+  // Lines that cannot be parsed do not make a good write look refused.
+  EXPECT_EQ(first.err, "");
+
+  const ProbeRun next = Probe(reads);
+  ASSERT_EQ(next.exitCode, 0);
+  EXPECT_EQ(next.out, "HiscoreA=120\nSoundMode=1\nHiscoreB=0\nFirstRun=1\n");
+}
+
+TEST_F(SettingsStoreTest, TwoRunsWritingTogetherLeaveOneWholeValue) {
+  QProcess a;
+  QProcess b;
+  StartProbe(a, {"loop", "HiScoreA", "1000", "200", "failed"});
+  StartProbe(b, {"loop", "HiScoreA", "2000", "200", "failed"});
+  const ProbeRun ra = Finish(a);
+  const ProbeRun rb = Finish(b);
+  ASSERT_EQ(ra.exitCode, 0) << ra.err.toStdString();
+  ASSERT_EQ(rb.exitCode, 0) << rb.err.toStdString();
+  EXPECT_EQ(ra.out, "failed=0\n");
+  EXPECT_EQ(rb.out, "failed=0\n");
+
+  QSettings file(File(), QSettings::IniFormat);
+  EXPECT_EQ(file.status(), QSettings::NoError);
+  EXPECT_EQ(KeysLike("HiScoreA"), QStringList{"HiScoreA"});
+  // Whoever wrote last wrote its own last value.
+  const QString last = file.value("HiScoreA").toString();
+  EXPECT_TRUE(last == "1199" || last == "2199") << last.toStdString();
+  EXPECT_EQ(Probe({"read", "HiscoreA", "0"}).out, "HiscoreA=" + last + "\n");
+  EXPECT_FALSE(QFile::exists(File() + ".lock"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before any QSettings exists: nothing here may reach the real user's
+  // settings, even a test that forgets to pick its own folder.
+  char safeHome[] = "/tmp/vinelark-settings-test-XXXXXX";
+  if (!mkdtemp(safeHome)) return 1;
+  setenv("HOME", safeHome, 1);
+  setenv("XDG_CONFIG_HOME", (std::string(safeHome) + "/config").c_str(), 1);
+
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  QDir(safeHome).removeRecursively();
+  return result;
+}
