@@ -25,6 +25,12 @@ class RecordingLooks : public ConsoleLooks {
   int gameLook = 1;
 };
 
+// The readout of a score in units, as the plain readout draws it.
+inline std::string ScoreText(int units) {
+  std::string digits = units == 0 ? "0" : std::to_string(units) + "0";
+  return std::string(5 - digits.size(), ' ') + digits;
+}
+
 struct Rig {
   RecordingDisplay display;
   VirtualClock clock;
