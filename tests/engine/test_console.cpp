@@ -1,0 +1,185 @@
+// What the power switch, the game select, the start key and the hi-score
+// reset do to the game.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace vinelark::testing {
+namespace {
+
+TEST(Power, OnShowsTheLoneZeroAndOffBlanksEverything) {
+  Rig rig;
+  rig.engine.Puls_GameOnClick();
+  EXPECT_EQ(rig.engine.GameState, 4);
+  EXPECT_TRUE(rig.looks.powerOn);
+  EXPECT_EQ(rig.display.Readout(), "    0");
+  for (int pos = 1; pos <= 5; ++pos) EXPECT_TRUE(rig.display.DigitShown(pos));
+  rig.engine.Puls_GameOnClick();
+  EXPECT_EQ(rig.engine.GameState, 0);
+  EXPECT_FALSE(rig.looks.powerOn);
+  EXPECT_EQ(rig.display.Readout(), "     ");
+  for (int pos = 1; pos <= 5; ++pos) EXPECT_TRUE(rig.display.DigitShown(pos));
+  EXPECT_EQ(rig.sound.events, std::vector<std::string>{"silence"});
+}
+
+struct Scene {
+  const char* name;
+  std::function<void(Rig&)> reach;
+};
+
+class PowerOffDuring : public ::testing::TestWithParam<Scene> {};
+
+TEST_P(PowerOffDuring, StopsEveryTimerAndSoundAndWritesNothing) {
+  Rig rig;
+  GetParam().reach(rig);
+  rig.engine.Puls_GameOnClick();
+  EXPECT_EQ(rig.engine.GameState, 0);
+  EXPECT_EQ(rig.clock.NextDue(), -1);
+  EXPECT_EQ(rig.display.LitCount(), 0);
+  EXPECT_EQ(rig.display.Readout(), "     ");
+  EXPECT_EQ(rig.sound.events.back(), "silence");
+  rig.Press(Key::Left);
+  rig.Wait(60000);
+  EXPECT_EQ(rig.display.LitCount(), 0);
+  EXPECT_TRUE(rig.settings.Writes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, PowerOffDuring,
+    ::testing::Values(
+        Scene{"StartSequence",
+              [](Rig& r) {
+                r.engine.Puls_GameOnClick();
+                r.engine.Puls_StartMouseDown();
+                r.engine.Puls_StartMouseUp();
+                r.Wait(3000);
+              }},
+        Scene{"Climb",
+              [](Rig& r) {
+                r.StartGame();
+                r.engine.FormKeyDown(Key::Left);
+              }},
+        Scene{"Miss",
+              [](Rig& r) {
+                r.StartGame();
+                r.engine.ProcMiss();
+                r.Wait(400);
+              }},
+        Scene{"Rescue",
+              [](Rig& r) {
+                r.StartGame();
+                r.PlaceMan(5, 5);
+                r.Press(Key::Left);
+                r.Wait(2000);
+              }},
+        Scene{"GameOverBeforeTheWrite",
+              [](Rig& r) {
+                r.StartGame();
+                r.engine.Score = 50;
+                r.engine.Lives = 1;
+                r.engine.ProcMiss();
+                r.Wait(1000);
+              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameSelect, TogglesInEveryStateAndAppliesAtTheNextStart) {
+  Rig rig;
+  rig.engine.Puls_GameMouseDown();  // while off
+  EXPECT_EQ(rig.engine.GameMode, 2);
+  EXPECT_EQ(rig.looks.gameLook, 2);
+  rig.StartGame(2);
+  EXPECT_EQ(rig.engine.GameState, 2);
+  rig.engine.Puls_GameMouseDown();  // during game B
+  EXPECT_EQ(rig.engine.GameMode, 1);
+  EXPECT_EQ(rig.looks.gameLook, 1);
+  EXPECT_EQ(rig.engine.GameState, 2);
+}
+
+TEST(Start, HeldShowsTheHiScoreWithZerosAndBlinksTheIndicator) {
+  struct Case {
+    int mode;
+    int hi;
+    std::string readout;
+  };
+  for (const Case& c : {Case{1, 123, "01230"}, Case{1, 0, "00000"}, Case{2, 45, "00450"}}) {
+    Rig rig;
+    (c.mode == 1 ? rig.engine.HiA : rig.engine.HiB) = c.hi;
+    rig.engine.Puls_GameOnClick();
+    if (c.mode == 2) rig.engine.Puls_GameMouseDown();
+    rig.engine.Puls_StartMouseDown();
+    EXPECT_FALSE(rig.looks.startShown);
+    EXPECT_EQ(rig.display.Readout(), c.readout);
+    const SegmentId indicator = LifeSeg(c.mode == 1 ? 1 : 3);
+    const SegmentId other = LifeSeg(c.mode == 1 ? 3 : 1);
+    struct Blink {
+      int64_t t;
+      bool lit;
+    };
+    for (const Blink& b : {Blink{479, true}, Blink{480, false}, Blink{959, false}, Blink{960, true}}) {
+      rig.At(b.t);
+      EXPECT_EQ(rig.Lit(indicator), b.lit) << b.t;
+      EXPECT_FALSE(rig.Lit(other));
+    }
+    EXPECT_EQ(rig.display.LitCount(), 1);
+    rig.engine.Puls_StartMouseUp();
+    EXPECT_TRUE(rig.looks.startShown);
+    EXPECT_FALSE(rig.Lit(indicator));
+    EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerGameAblink));
+    EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerGameBblink));
+    EXPECT_EQ(rig.engine.GameState, c.mode);
+    EXPECT_TRUE(rig.clock.Enabled(TimerId::TimerStart));
+  }
+}
+
+TEST(Start, WhileOffOrPlayingOnlyShowsThePressedLook) {
+  Rig rig;
+  rig.engine.Puls_StartMouseDown();
+  EXPECT_FALSE(rig.looks.startShown);
+  rig.engine.Puls_StartMouseUp();
+  EXPECT_TRUE(rig.looks.startShown);
+  EXPECT_EQ(rig.engine.GameState, 0);
+  EXPECT_EQ(rig.clock.NextDue(), -1);
+  EXPECT_EQ(rig.display.Readout(), "     ");
+
+  rig.StartGame();
+  rig.engine.Score = 7;
+  const int64_t gameDue = rig.clock.DueAt(TimerId::TimerGame);
+  rig.engine.Puls_StartMouseDown();
+  rig.engine.Puls_StartMouseUp();
+  EXPECT_EQ(rig.clock.DueAt(TimerId::TimerGame), gameDue);
+  EXPECT_EQ(rig.engine.Score, 7);
+  EXPECT_TRUE(rig.ManAt(11, 1));
+}
+
+TEST(ResetHiscores, ZeroesBothAndWritesBoth) {
+  Rig rig;
+  rig.settings.SetText("HiscoreA", "300");
+  rig.settings.SetText("HiscoreB", "12");
+  rig.engine.HiA = 300;
+  rig.engine.HiB = 12;
+  rig.engine.PM_8HiscoreClick();
+  EXPECT_EQ(rig.engine.HiA, 0);
+  EXPECT_EQ(rig.engine.HiB, 0);
+  EXPECT_EQ(rig.settings.Text("HiScoreA"), "0");
+  EXPECT_EQ(rig.settings.Text("HiScoreB"), "0");
+}
+
+TEST(ResetHiscores, DuringAGameAnyScoreAboveZeroBecomesTheHiScore) {
+  Rig rig;
+  rig.engine.HiA = 500;
+  rig.StartGame();
+  rig.engine.PM_8HiscoreClick();
+  rig.engine.Score = 1;
+  rig.engine.Lives = 1;
+  rig.engine.ProcMiss();
+  rig.Wait(1280);
+  EXPECT_EQ(rig.engine.HiA, 1);
+  EXPECT_EQ(rig.settings.ReadInteger("HiscoreA", -1), 1);
+}
+
+}  // namespace
+}  // namespace vinelark::testing
