@@ -17,7 +17,10 @@ namespace {
 std::string LitList(const RecordingDisplay& display) {
   std::string out;
   for (SegmentId id = 0; id < kSegmentCount; ++id) {
-    if (display.IsLit(id)) out += " " + SegmentName(id);
+    if (display.IsLit(id)) {
+      out += ' ';
+      out += SegmentName(id);
+    }
   }
   return out;
 }
@@ -46,7 +49,10 @@ int main() {
   bool climbing = false;
   while (elapsed() < 80'000) {
     clock.AdvanceTo(elapsed());
-    std::string now = "[" + display.Readout() + "]" + LitList(display);
+    std::string now = display.Readout();
+    now.insert(now.begin(), '[');
+    now += ']';
+    now += LitList(display);
     if (now != last) {
       std::printf("%7.2f s %s\n", static_cast<double>(clock.Now()) / 1000.0, now.c_str());
       std::fflush(stdout);
