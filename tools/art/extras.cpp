@@ -1,0 +1,128 @@
+#include "extras.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+#include "layout.h"
+#include "paint.h"
+#include "silhouette.h"
+#include "../../assets/assets.h"
+
+namespace vinelark::art {
+namespace {
+
+// The face with everything outside the silhouette see-through.
+QImage CutOut(const QImage& face) {
+  QImage out(face.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setClipRegion(SilhouetteRegion());
+  p.drawImage(0, 0, face);
+  return out;
+}
+
+}  // namespace
+
+QImage Compose(const QImage& face, const QSet<QString>& shown,
+               const std::function<QImage(const QString&)>& picture) {
+  QImage out = face.convertToFormat(QImage::Format_RGB32);
+  QPainter p(&out);
+  for (const ElementPlace& e : AllElements()) {
+    const QString name = QString::fromLatin1(e.name);
+    if (name == QLatin1String("Im_Base") || !shown.contains(name)) continue;
+    const QImage pic = picture(name);
+    if (pic.isNull()) continue;
+    const bool button = name.startsWith(QLatin1String("Puls_"));
+    p.drawImage(e.x, e.y, button ? pic : KeyedOut(pic));
+  }
+  return out;
+}
+
+QImage PaintPiccina(const QImage& face) {
+  QImage out(191, 159, QImage::Format_RGB32);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  // A light studio backdrop and the table top.
+  p.fillRect(out.rect(), VGrad(0, 159, {{0.0, QColor(250, 250, 252)}, {0.72, QColor(226, 228, 234)},
+                                        {0.73, QColor(206, 208, 214)}, {1.0, QColor(236, 237, 240)}}));
+  // Turned a little to the right: the right edge recedes, the left side shows.
+  const QPolygonF src({QPointF(0, 0), QPointF(516, 0), QPointF(516, 579), QPointF(0, 579)});
+  const QPolygonF dst({QPointF(58, 6), QPointF(160, 14), QPointF(160, 146), QPointF(58, 154)});
+  QTransform t;
+  QTransform::quadToQuad(src, dst, t);
+  const QImage cut = CutOut(face);
+  QPainterPath floor;
+  floor.addEllipse(QPointF(104, 150), 62, 6);
+  SoftShadow(p, floor, QPointF(0, 0), 5, 160);
+  // The side wall: the silhouette pushed back and darkened, step by step.
+  QImage side = cut.copy();
+  {
+    QPainter q(&side);
+    q.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    q.fillRect(side.rect(), QColor(12, 12, 14));
+  }
+  for (int i = 14; i >= 1; --i) {
+    p.setTransform(QTransform::fromTranslate(-i * 0.9, -i * 0.35) * t);
+    p.drawImage(0, 0, side);
+  }
+  p.setTransform(t);
+  p.drawImage(0, 0, cut);
+  // A highlight along the front edge where the side turns.
+  p.resetTransform();
+  p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+  p.drawLine(QPointF(59, 30), QPointF(59, 110));
+  p.end();
+  Grain(out, out.rect(), 1.5, 9);
+  return out;
+}
+
+QImage PaintFoto(const QImage& litFace) {
+  QImage out(252, 84, QImage::Format_RGB32);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.fillRect(out.rect(), VGrad(0, 84, {{0.0, QColor(14, 30, 58)}, {0.6, QColor(16, 46, 62)}, {1.0, QColor(12, 42, 30)}}));
+  // The lit screen of the unit, framed, at the left.
+  const ElementPlace* s = FindElement("Im_ScreenTop");
+  const QRect screen(s->x, s->y, s->w, s->h);
+  const QRectF frame(8, 6, 84, 72);
+  QPainterPath bezel;
+  bezel.addRoundedRect(frame.adjusted(-3, -3, 3, 3), 5, 5);
+  SoftShadow(p, bezel, QPointF(1, 2), 3, 200);
+  p.fillPath(bezel, VGrad(frame.top(), frame.bottom(), {{0.0, QColor(200, 200, 206)}, {1.0, QColor(90, 92, 98)}}));
+  p.drawImage(frame, litFace, QRectF(screen));
+  // Title and maker, in the panel's colours.
+  QFont f = ArtFont(QStringLiteral("Liberation Sans"), 34, QFont::Black, true);
+  QPainterPath title;
+  title.addText(0, 0, f, QStringLiteral("Vinelark"));
+  title.translate(QPointF(172, 34) - title.boundingRect().center());
+  SoftShadow(p, title, QPointF(2, 2), 2, 220);
+  p.strokePath(title, QPen(QColor(120, 20, 16), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QRectF tb = title.boundingRect();
+  p.fillPath(title, VGrad(tb.top(), tb.bottom(), {{0.0, QColor(255, 248, 170)}, {0.5, QColor(255, 214, 40)},
+                                                  {1.0, QColor(236, 130, 20)}}));
+  const QColor colours[] = {QColor(206, 40, 30), QColor(236, 128, 24), QColor(240, 200, 40)};
+  for (int i = 0; i < 3; ++i) p.fillRect(QRectF(102, 58 + i * 3.5, 142, 2.2), colours[i]);
+  p.setFont(ArtFont(QStringLiteral("Liberation Sans"), 10, QFont::Bold));
+  p.setPen(QColor(220, 222, 228));
+  p.drawText(QRectF(100, 67, 146, 14), Qt::AlignCenter, QStringLiteral("ORTIX  ·  TABLETOP"));
+  p.end();
+  Grain(out, out.rect(), 1.5, 13);
+  return out;
+}
+
+QImage PaintIcon(const QImage& face) {
+  QImage out(64, 64, QImage::Format_ARGB32);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const double scale = 64.0 / kFaceHeight;
+  const double w = kFaceWidth * scale;
+  p.drawImage(QRectF((64 - w) / 2, 0, w, 64), CutOut(face));
+  return out;
+}
+
+}  // namespace vinelark::art

@@ -1,0 +1,726 @@
+#include "face.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "layout.h"
+#include "paint.h"
+#include "silhouette.h"
+#include "../../assets/assets.h"
+
+namespace vinelark::art {
+namespace {
+
+QRect Place(const QString& name) {
+  const ElementPlace* e = FindElement(name.toStdString());
+  return e ? QRect(e->x, e->y, e->w, e->h) : QRect();
+}
+
+// Where the housing meets the control deck, and the deck's front lip.
+constexpr int kSeamY = 380;
+constexpr int kLipY = 503;
+constexpr int kPlinthY = 522;
+
+const QString kSans = QStringLiteral("Liberation Sans");
+const QString kSerif = QStringLiteral("Liberation Serif");
+
+// ---------------------------------------------------------------- cabinet
+
+void PaintBody(QImage& img) {
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setClipRegion(SilhouetteRegion());
+
+  // Housing front: glossy black plastic, a little lighter at the top where
+  // the room light falls on it.
+  p.fillRect(QRect(0, 0, kFaceWidth, kSeamY),
+             VGrad(0, kSeamY, {{0.0, QColor(58, 58, 64)}, {0.05, QColor(34, 34, 38)}, {0.5, QColor(24, 24, 27)},
+                               {1.0, QColor(19, 19, 21)}}));
+  // Deck: the top surface tilts toward the light, brighter near the front.
+  p.fillRect(QRect(0, kSeamY, kFaceWidth, kLipY - kSeamY),
+             VGrad(kSeamY, kLipY, {{0.0, QColor(14, 14, 15)}, {0.12, QColor(28, 28, 31)}, {1.0, QColor(44, 44, 49)}}));
+  // Lip: a rounded edge catching a bright line, then the front face.
+  p.fillRect(QRect(0, kLipY, kFaceWidth, kPlinthY - kLipY),
+             VGrad(kLipY, kPlinthY, {{0.0, QColor(92, 92, 100)}, {0.18, QColor(52, 52, 58)}, {0.6, QColor(24, 24, 26)},
+                                     {1.0, QColor(12, 12, 13)}}));
+  p.fillRect(QRect(0, kPlinthY, kFaceWidth, kFaceHeight - kPlinthY),
+             VGrad(kPlinthY, kFaceHeight, {{0.0, QColor(10, 10, 11)}, {0.3, QColor(21, 21, 23)}, {1.0, QColor(14, 14, 15)}}));
+
+  // The housing's lower edge shades the deck just behind it.
+  p.fillRect(QRect(0, kSeamY, kFaceWidth, 14),
+             VGrad(kSeamY, kSeamY + 14, {{0.0, QColor(0, 0, 0, 170)}, {1.0, QColor(0, 0, 0, 0)}}));
+  // The housing's bottom edge: a thin highlight where its front turns under.
+  p.fillRect(QRect(0, kSeamY - 3, kFaceWidth, 3),
+             VGrad(kSeamY - 3, kSeamY, {{0.0, QColor(70, 70, 78, 160)}, {1.0, QColor(0, 0, 0, 200)}}));
+
+  // A broad soft reflection of a window across the upper housing.
+  QPainterPath sheen;
+  sheen.moveTo(60, 0);
+  sheen.lineTo(190, 0);
+  sheen.lineTo(90, 380);
+  sheen.lineTo(40, 380);
+  sheen.closeSubpath();
+  p.fillPath(sheen, HGrad(40, 190, {{0.0, QColor(255, 255, 255, 0)}, {0.5, QColor(255, 255, 255, 9)},
+                                   {1.0, QColor(255, 255, 255, 0)}}));
+  p.end();
+
+  // Rounded sides: a rim of light a few pixels inside each edge and a dark
+  // line on the edge itself, worked row by row along the silhouette.
+  const auto& spans = SilhouetteSpans();
+  for (int y = 0; y < kFaceHeight; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    const int l = spans[size_t(y)].left, r = std::min(spans[size_t(y)].right, kFaceWidth);
+    const double topGlow = y < 14 ? std::exp(-std::pow((y - 4.0) / 3.0, 2)) * 40 : 0.0;
+    for (int x = l; x < r; ++x) {
+      const double dl = x - l + 0.5, dr = r - x - 0.5;
+      double add = std::exp(-std::pow((dl - 4.0) / 2.2, 2)) * 26 + std::exp(-std::pow((dr - 4.0) / 2.2, 2)) * 15 +
+                   std::exp(-dl / 14.0) * 6 + topGlow;
+      if (dl < 1.2 || dr < 1.2) add -= 14;
+      const QRgb c = line[x];
+      auto ch = [&](int v) { return std::clamp(int(std::lround(v + add)), 0, 255); };
+      line[x] = qRgb(ch(qRed(c)), ch(qGreen(c)), ch(qBlue(c) + (add > 0 ? 2 : 0)));
+    }
+  }
+}
+
+void Speaker(QPainter& p) {
+  // Grille holes on the right of the screen.
+  for (int row = 0; row < 12; ++row) {
+    for (int col = 0; col < 7; ++col) {
+      const double x = 392 + col * 8 + (row % 2) * 4, y = 104 + row * 8;
+      if (col == 6 && row % 2) continue;
+      QPainterPath hole;
+      hole.addEllipse(QPointF(x, y), 2.1, 2.1);
+      p.fillPath(hole.translated(0, 0.8), QColor(80, 80, 88, 120));  // lit lower rim
+      p.fillPath(hole, QColor(4, 4, 5));
+    }
+  }
+}
+
+void Stripes(QPainter& p) {
+  // The printed decal stripes down the left of the screen.
+  const QColor colours[] = {QColor(206, 40, 30), QColor(236, 128, 24), QColor(240, 200, 40)};
+  for (int i = 0; i < 3; ++i) {
+    QPainterPath s;
+    const double x = 94 + i * 8;
+    s.addRoundedRect(QRectF(x, 60, 5, 176), 2, 2);
+    p.fillPath(s, colours[i]);
+    p.fillPath(s, HGrad(x, x + 5, {{0.0, QColor(255, 255, 255, 60)}, {0.4, QColor(255, 255, 255, 0)},
+                                   {1.0, QColor(0, 0, 0, 60)}}));
+  }
+  p.setFont(ArtFont(kSans, 8, QFont::Bold));
+  p.setPen(QColor(200, 200, 205));
+  p.save();
+  p.translate(90, 232);
+  p.rotate(-90);
+  p.drawText(QPointF(0, 0), QStringLiteral("COLOUR LCD"));
+  p.restore();
+}
+
+// ---------------------------------------------------------------- screen
+
+// A girder's top edge: the straight line the rubber cells of the row sit on.
+struct Line {
+  double a, b;  // y = a + b x
+  double At(double x) const { return a + b * x; }
+};
+
+Line GirderTop(int row) {
+  std::vector<std::pair<double, double>> pts;
+  for (int c = (row == 5 ? 6 : 0); c <= 12; c += 2) {
+    const QRect r = Place(QStringLiteral("Im_Rubber%1%2").arg(c, 2, 10, QChar('0')).arg(row, 2, 10, QChar('0')));
+    pts.push_back({r.x() + r.width() / 2.0, double(r.y() + r.height())});
+  }
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (auto [x, y] : pts) {
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double n = double(pts.size());
+  const double b = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  return {(sy - b * sx) / n, b};
+}
+
+double ColumnX(int col, int row) {
+  const QRect r = Place(QStringLiteral("Im_Man%1%2").arg(col, 2, 10, QChar('0')).arg(row, 2, 10, QChar('0')));
+  return r.x() + r.width() / 2.0;
+}
+
+constexpr double kGirderThick = 5;
+
+void Girder(QPainter& p, const Line& top, double x0, double x1) {
+  QPainterPath beam;
+  beam.moveTo(x0, top.At(x0));
+  beam.lineTo(x1, top.At(x1));
+  beam.lineTo(x1, top.At(x1) + kGirderThick);
+  beam.lineTo(x0, top.At(x0) + kGirderThick);
+  beam.closeSubpath();
+  SoftShadow(p, beam, QPointF(0, 2.5), 3, 150);
+  p.fillPath(beam, QColor(112, 78, 48));
+  // Lit top, dark underside, and the joints of the planks.
+  p.setPen(QPen(QColor(176, 132, 84), 1.2));
+  p.drawLine(QPointF(x0, top.At(x0) + 0.6), QPointF(x1, top.At(x1) + 0.6));
+  p.setPen(QPen(QColor(52, 34, 20), 1.0));
+  p.drawLine(QPointF(x0, top.At(x0) + kGirderThick - 0.5), QPointF(x1, top.At(x1) + kGirderThick - 0.5));
+  p.setPen(QPen(QColor(84, 56, 34), 0.8));
+  p.drawLine(QPointF(x0, top.At(x0) + 2.8), QPointF(x1, top.At(x1) + 2.8));
+  p.setPen(QPen(QColor(40, 26, 14), 1.0));
+  for (double x = x0 + 19; x < x1 - 4; x += 26) p.drawLine(QPointF(x, top.At(x) + 1), QPointF(x, top.At(x) + 4.5));
+  // Rivet-like pegs at the joints.
+  for (double x = x0 + 6; x < x1; x += 26) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(196, 160, 110));
+    p.drawEllipse(QPointF(x, top.At(x) + 2.4), 0.9, 0.9);
+  }
+}
+
+void Ladder(QPainter& p, double cx, double bottom, double top) {
+  const double half = 5;
+  QPainterPath rails;
+  rails.addRect(QRectF(cx - half - 1, top, 2, bottom - top));
+  rails.addRect(QRectF(cx + half - 1, top, 2, bottom - top));
+  QPainterPath rungs;
+  for (double y = bottom - 3; y > top + 1; y -= 4) rungs.addRect(QRectF(cx - half, y, 2 * half, 1.3));
+  QPainterPath all = rails.united(rungs);
+  SoftShadow(p, all, QPointF(1.5, 1.5), 2, 140);
+  p.fillPath(rungs, QColor(118, 92, 58));
+  p.fillPath(rails, HGrad(cx - half - 1, cx + half + 1, {{0.0, QColor(150, 118, 76)}, {1.0, QColor(120, 92, 58)}}));
+}
+
+void Leaf(QPainter& p, QPointF at, double len, double angle, QColor c) {
+  p.save();
+  p.translate(at);
+  p.rotate(angle);
+  QPainterPath leaf;
+  leaf.moveTo(0, 0);
+  leaf.quadTo(len * 0.5, -len * 0.32, len, 0);
+  leaf.quadTo(len * 0.5, len * 0.32, 0, 0);
+  p.fillPath(leaf, c);
+  p.setPen(QPen(c.lighter(135), 0.5));
+  p.drawLine(QPointF(1, 0), QPointF(len * 0.9, 0));
+  p.restore();
+}
+
+void Foliage(QPainter& p, QPointF centre, double radius, int count, int salt, QColor base) {
+  for (int i = 0; i < count; ++i) {
+    const double a = Noise(i, 1, salt) * 180, d = (Noise(i, 2, salt) * 0.5 + 0.5) * radius;
+    const QPointF at = centre + QPointF(std::cos(a / 57.3) * d, std::sin(a / 57.3) * d * 0.7);
+    const double shade = 0.8 + 0.35 * (Noise(i, 3, salt) * 0.5 + 0.5);
+    Leaf(p, at, 7 + 5 * (Noise(i, 4, salt) * 0.5 + 0.5), Noise(i, 5, salt) * 180,
+         QColor::fromRgbF(float(base.redF() * shade), float(base.greenF() * shade), float(base.blueF() * shade)));
+  }
+}
+
+void PaintScreen(QImage& img, const Sprites& sprites) {
+  const QRect screen = Place(QStringLiteral("Im_ScreenTop"));
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+
+  // Bezel: a moulded frame, a chrome line, and the screen sunk into it.
+  QPainterPath bezel;
+  bezel.addRoundedRect(QRectF(screen.adjusted(-16, -15, 16, 16)), 12, 12);
+  SoftShadow(p, bezel, QPointF(0, 3), 6, 200);
+  p.fillPath(bezel, VGrad(screen.top() - 15, screen.bottom() + 16,
+                          {{0.0, QColor(70, 70, 76)}, {0.5, QColor(44, 44, 48)}, {1.0, QColor(30, 30, 33)}}));
+  InnerBevel(p, bezel, 3, QColor(150, 150, 160, 160), QColor(0, 0, 0, 160));
+  QPainterPath chrome;
+  chrome.addRoundedRect(QRectF(screen.adjusted(-7, -7, 7, 7)), 6, 6);
+  p.fillPath(chrome, VGrad(screen.top() - 7, screen.bottom() + 7,
+                           {{0.0, QColor(200, 200, 206)}, {0.45, QColor(120, 122, 128)}, {0.55, QColor(90, 92, 98)},
+                            {1.0, QColor(170, 172, 178)}}));
+  QPainterPath well;
+  well.addRoundedRect(QRectF(screen.adjusted(-5, -5, 5, 5)), 4, 4);
+  p.fillPath(well, QColor(8, 8, 10));
+  p.end();
+
+  // The LCD's printed backdrop: a night jungle.
+  QImage lcd(screen.size(), QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter q(&lcd);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.translate(-screen.topLeft());
+    q.fillRect(screen, VGrad(screen.top(), screen.bottom(),
+                             {{0.0, QColor(14, 30, 58)}, {0.45, QColor(16, 46, 62)}, {0.8, QColor(14, 50, 48)},
+                              {1.0, QColor(12, 42, 30)}}));
+    // Stars and a pale moon glow, kept dim so the segments stand out.
+    for (int i = 0; i < 40; ++i) {
+      const double x = screen.left() + (Noise(i, 7, 3) * 0.5 + 0.5) * screen.width();
+      const double y = screen.top() + (Noise(i, 8, 3) * 0.5 + 0.5) * 70;
+      q.setPen(Qt::NoPen);
+      q.setBrush(QColor(150, 170, 200, 60 + int(50 * (Noise(i, 9, 3) * 0.5 + 0.5))));
+      q.drawEllipse(QPointF(x, y), 0.6, 0.6);
+    }
+    QRadialGradient moon(QPointF(300, 40), 70);
+    moon.setColorAt(0.0, QColor(120, 150, 180, 60));
+    moon.setColorAt(1.0, QColor(120, 150, 180, 0));
+    q.fillRect(screen, moon);
+    // Distant jungle: layered dark silhouettes of fronds.
+    for (int layer = 0; layer < 2; ++layer) {
+      const QColor c = layer == 0 ? QColor(18, 54, 52) : QColor(14, 44, 36);
+      for (int i = 0; i < 18; ++i) {
+        const double x = screen.left() + i * 13 + Noise(i, layer, 11) * 5;
+        const double y = screen.bottom() - 10 - layer * 4 - (Noise(i, layer, 12) * 0.5 + 0.5) * 26;
+        for (int k = 0; k < 5; ++k) Leaf(q, QPointF(x, y + 30), 18 + 6 * Noise(i, k, 13), -150 + k * 30 + Noise(i, k, 14) * 10, c);
+      }
+    }
+    q.fillRect(QRect(screen.left(), screen.bottom() - 6, screen.width(), 7), QColor(12, 34, 22));
+    // Palms at the right edge.
+    Foliage(q, QPointF(screen.right() - 6, screen.top() + 150), 16, 14, 21, QColor(22, 66, 46));
+
+    // The tree: trunk up the left, canopy at the top left.
+    QPainterPath trunk;
+    trunk.moveTo(146, screen.bottom() + 1);
+    trunk.cubicTo(150, 200, 146, 150, 150, 96);
+    trunk.lineTo(164, 92);
+    trunk.cubicTo(162, 150, 168, 200, 176, screen.bottom() + 1);
+    trunk.closeSubpath();
+    q.fillPath(trunk, HGrad(146, 176, {{0.0, QColor(44, 30, 22)}, {0.35, QColor(86, 60, 38)}, {1.0, QColor(38, 26, 18)}}));
+    q.setPen(QPen(QColor(30, 20, 12), 0.9));
+    for (int i = 0; i < 26; ++i) {
+      const double y = 100 + i * 5.2 + Noise(i, 1, 31) * 2;
+      const double x = 152 + Noise(i, 2, 31) * 4;
+      q.drawLine(QPointF(x, y), QPointF(x + 5, y + 1.5 + Noise(i, 3, 31)));
+    }
+    // The branch the captive stands on, reaching to the top girder.
+    const Line top5 = GirderTop(5);
+    const double branchY = Place(QStringLiteral("Im_Woman1")).bottom() + 1.0;
+    QPainterPath branch;
+    branch.moveTo(158, branchY - 4);
+    branch.cubicTo(180, branchY - 1, 200, branchY - 0.5, 240, top5.At(240) - 0.2);
+    branch.lineTo(240, top5.At(240) + kGirderThick);
+    branch.cubicTo(200, branchY + 5, 180, branchY + 6, 160, branchY + 4);
+    branch.closeSubpath();
+    SoftShadow(q, branch, QPointF(0, 2), 3, 140);
+    q.fillPath(branch, VGrad(branchY - 3, branchY + 6, {{0.0, QColor(120, 86, 52)}, {1.0, QColor(54, 36, 22)}}));
+    // Canopy.
+    Foliage(q, QPointF(170, 70), 28, 46, 41, QColor(26, 78, 50));
+    Foliage(q, QPointF(150, 96), 12, 14, 42, QColor(20, 64, 44));
+    // The vine the monkey climbs, winding round the trunk.
+    QPainterPath vine;
+    vine.moveTo(176, 80);
+    for (int i = 0; i <= 32; ++i) {
+      const double y = 80 + i * 5;
+      vine.lineTo(174 + 7 * std::sin(i * 0.7) + i * 0.15, y);
+    }
+    q.setPen(QPen(QColor(40, 96, 42), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    q.setBrush(Qt::NoBrush);
+    q.drawPath(vine);
+    q.setPen(QPen(QColor(78, 140, 70), 0.7));
+    q.drawPath(vine.translated(-0.6, -0.4));
+    for (int i = 2; i < 32; i += 3) {
+      const double y = 80 + i * 5;
+      Leaf(q, QPointF(174 + 7 * std::sin(i * 0.7) + i * 0.15, y), 6, (i % 2 ? 200 : -20), QColor(38, 104, 46));
+    }
+
+    // Girders, one under each row's man cells, and their ladders.
+    Line tops[6];
+    for (int r = 1; r <= 5; ++r) tops[r] = GirderTop(r);
+    // Full ladders run from one girder up to the next; stubs stand on theirs.
+    auto ladder = [&](int col, int row) {
+      const double x = (ColumnX(col, row) + ColumnX(col, row + 1)) / 2;
+      Ladder(q, x, tops[row].At(x) + 0.5, tops[row + 1].At(x) + kGirderThick);
+    };
+    auto stub = [&](int col, int row) {
+      const double x = ColumnX(col, row), bottom = tops[row].At(x) + 0.5;
+      Ladder(q, x, bottom, bottom - 11);
+    };
+    ladder(2, 1);
+    ladder(2, 3);
+    ladder(10, 2);
+    ladder(10, 4);
+    for (int r : {1, 3, 5}) stub(8, r);
+    for (int r : {2, 4}) stub(4, r);
+    for (int r = 1; r <= 4; ++r) Girder(q, tops[r], 201, 347);
+    Girder(q, tops[5], 238, 347);
+
+    // Faint shapes of the dark segments, as on a real LCD.
+    for (const ElementPlace& e : AllElements()) {
+      const auto it = sprites.find(QString::fromLatin1(e.name));
+      if (it == sprites.end()) continue;
+      QImage ghost = KeyedOut(it->second);
+      QPainter g(&ghost);
+      g.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      g.fillRect(ghost.rect(), QColor(0, 0, 0, 22));
+      g.end();
+      q.drawImage(e.x, e.y, ghost);
+    }
+
+    // Glass: a soft reflection from the top left, darker corners.
+    QLinearGradient glare(screen.topLeft(), screen.topLeft() + QPointF(140, 120));
+    glare.setColorAt(0.0, QColor(255, 255, 255, 34));
+    glare.setColorAt(0.45, QColor(255, 255, 255, 8));
+    glare.setColorAt(0.46, QColor(255, 255, 255, 0));
+    q.fillRect(screen, glare);
+    QRadialGradient vignette(QRectF(screen).center(), screen.width() * 0.75);
+    vignette.setColorAt(0.6, QColor(0, 0, 0, 0));
+    vignette.setColorAt(1.0, QColor(0, 0, 0, 90));
+    q.fillRect(screen, vignette);
+  }
+  Grain(lcd, lcd.rect(), 2.0, 5);
+  QPainter p2(&img);
+  p2.drawImage(screen.topLeft(), lcd);
+  // Inner shadow where the bezel overhangs the screen.
+  p2.setRenderHint(QPainter::Antialiasing);
+  QPainterPath edge;
+  edge.addRect(QRectF(screen.adjusted(-5, -5, 5, 5)));
+  QPainterPath inner;
+  inner.addRect(QRectF(screen));
+  p2.setClipRect(screen);
+  SoftShadow(p2, edge.subtracted(inner), QPointF(1, 2), 3, 200);
+}
+
+// ---------------------------------------------------------------- plates
+
+void LogoPlate(QPainter& p) {
+  const QRectF plate(208, 255, 84, 21);
+  QPainterPath shape;
+  shape.addRoundedRect(plate, 10.5, 10.5);
+  SoftShadow(p, shape, QPointF(0, 2), 3, 200);
+  p.fillPath(shape, VGrad(plate.top(), plate.bottom(),
+                          {{0.0, QColor(236, 236, 240)}, {0.45, QColor(170, 172, 178)}, {0.52, QColor(120, 122, 128)},
+                           {1.0, QColor(198, 200, 206)}}));
+  InnerBevel(p, shape, 2, QColor(255, 255, 255, 200), QColor(40, 40, 44, 160));
+  p.setFont(ArtFont(kSerif, 17, QFont::Bold, true));
+  QPainterPath text;
+  text.addText(0, 0, p.font(), QStringLiteral("Ortix"));
+  const QRectF tb = text.boundingRect();
+  text.translate(plate.center() - tb.center());
+  p.fillPath(text.translated(0, 0.8), QColor(255, 255, 255, 170));  // embossed: lit lower edge
+  p.fillPath(text, QColor(26, 28, 56));
+}
+
+void TitlePanel(QPainter& p) {
+  const QRectF panel(100, 284, 326, 80);
+  QPainterPath shape;
+  shape.addRoundedRect(panel, 7, 7);
+  SoftShadow(p, shape, QPointF(0, 2), 3, 160);
+  p.save();
+  p.setClipPath(shape);
+  // Printed artwork: dusk over the jungle.
+  p.fillRect(panel, VGrad(panel.top(), panel.bottom(),
+                          {{0.0, QColor(54, 30, 92)}, {0.45, QColor(176, 64, 58)}, {0.75, QColor(240, 146, 48)},
+                           {1.0, QColor(252, 212, 96)}}));
+  QRadialGradient sun(QPointF(350, 352), 40);
+  sun.setColorAt(0.0, QColor(255, 244, 190, 240));
+  sun.setColorAt(0.35, QColor(255, 220, 120, 200));
+  sun.setColorAt(1.0, QColor(255, 200, 100, 0));
+  p.fillRect(panel, sun);
+  // Jungle silhouettes along the bottom and a vine from the top.
+  for (int i = 0; i < 22; ++i) {
+    const double x = panel.left() + i * 15 + Noise(i, 1, 51) * 4;
+    for (int k = 0; k < 5; ++k)
+      Leaf(p, QPointF(x, panel.bottom() + 4), 18 + 6 * Noise(i, k, 52), -150 + k * 30, QColor(30, 20, 36));
+  }
+  // A girder and ladder motif with a tiny climber and monkey.
+  p.setPen(QPen(QColor(40, 22, 30), 3));
+  p.drawLine(QPointF(panel.left() + 14, 352), QPointF(panel.left() + 70, 346));
+  p.drawLine(QPointF(panel.left() + 10, 326), QPointF(panel.left() + 62, 320));
+  p.setPen(QPen(QColor(40, 22, 30), 1.4));
+  for (double y = 326; y < 350; y += 4) p.drawLine(QPointF(panel.left() + 26, y), QPointF(panel.left() + 34, y));
+  p.drawLine(QPointF(panel.left() + 26, 323), QPointF(panel.left() + 26, 350));
+  p.drawLine(QPointF(panel.left() + 34, 323), QPointF(panel.left() + 34, 350));
+  QPainterPath monkey;
+  monkey.addEllipse(QPointF(panel.left() + 52, 312), 5, 5);
+  monkey.addEllipse(QPointF(panel.left() + 52, 304), 3.6, 3.6);
+  monkey.addEllipse(QPointF(panel.left() + 48, 302), 1.6, 1.6);
+  monkey.addEllipse(QPointF(panel.left() + 56, 302), 1.6, 1.6);
+  p.fillPath(monkey, QColor(40, 22, 30));
+  QPainterPath vine;
+  vine.moveTo(panel.right() - 20, panel.top());
+  vine.cubicTo(panel.right() - 40, panel.top() + 30, panel.right() - 6, panel.top() + 40, panel.right() - 30, panel.bottom());
+  p.setPen(QPen(QColor(36, 60, 30), 2.4));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(vine);
+  for (int i = 1; i < 9; ++i) {
+    const QPointF at = vine.pointAtPercent(i / 9.0);
+    Leaf(p, at, 9, i % 2 ? 20 : 160, QColor(44, 84, 36));
+  }
+
+  // The title, in fat letters with an outline and a drop shadow.
+  QFont f = ArtFont(kSans, 44, QFont::Black, true);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+  QPainterPath title;
+  title.addText(0, 0, f, QStringLiteral("Vinelark"));
+  const QRectF tb = title.boundingRect();
+  title.translate(QPointF(panel.center().x() + 10, panel.center().y() - 2) - tb.center());
+  SoftShadow(p, title, QPointF(2, 3), 3, 200, QColor(30, 6, 20));
+  QPen outline(QColor(120, 20, 16), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.strokePath(title, outline);
+  p.fillPath(title, VGrad(tb.top(), tb.bottom(), {{0.0, QColor(255, 248, 170)}, {0.5, QColor(255, 214, 40)},
+                                                  {1.0, QColor(236, 130, 20)}}));
+  p.strokePath(title, QPen(QColor(255, 255, 230, 140), 0.6));
+  p.restore();
+  // Varnish: a glossy band and a thin bright rim.
+  p.save();
+  p.setClipPath(shape);
+  p.fillRect(QRectF(panel.left(), panel.top(), panel.width(), panel.height() * 0.42),
+             VGrad(panel.top(), panel.top() + panel.height() * 0.42,
+                   {{0.0, QColor(255, 255, 255, 70)}, {1.0, QColor(255, 255, 255, 10)}}));
+  p.restore();
+  p.strokePath(shape, QPen(QColor(212, 176, 96), 1.4));
+  QPainterPath frame;
+  frame.addRoundedRect(panel.adjusted(-2.5, -2.5, 2.5, 2.5), 9, 9);
+  p.strokePath(frame, QPen(QColor(0, 0, 0, 200), 1.5));
+}
+
+// ---------------------------------------------------------------- controls
+
+void Label(QPainter& p, const QString& text, double cx, double baseline, double size = 8) {
+  p.setFont(ArtFont(kSans, size, QFont::Bold));
+  QPainterPath t;
+  t.addText(0, 0, p.font(), text);
+  t.translate(cx - t.boundingRect().center().x(), baseline);
+  p.fillPath(t, QColor(214, 190, 120));
+}
+
+void Joystick(QPainter& p) {
+  const QRect area = Place(QStringLiteral("Puls_Move"));
+  const QPointF c(area.center().x() + 0.5, area.bottom() - 24);
+  // Base plate: a dished round plate seen from above at an angle.
+  QPainterPath plate;
+  plate.addEllipse(c, 42, 24);
+  SoftShadow(p, plate, QPointF(0, 4), 5, 220);
+  p.fillPath(plate, VGrad(c.y() - 24, c.y() + 24, {{0.0, QColor(24, 24, 26)}, {1.0, QColor(70, 70, 76)}}));
+  InnerBevel(p, plate, 2, QColor(150, 150, 160, 150), QColor(0, 0, 0, 200));
+  QPainterPath dish;
+  dish.addEllipse(c + QPointF(0, -1), 32, 17);
+  p.fillPath(dish, VGrad(c.y() - 18, c.y() + 16, {{0.0, QColor(60, 60, 66)}, {1.0, QColor(16, 16, 18)}}));
+  // Direction marks printed round the dish.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(214, 190, 120));
+  auto arrow = [&](QPointF at, double angle) {
+    p.save();
+    p.translate(at);
+    p.rotate(angle);
+    p.scale(1.0, 0.7);
+    p.drawPolygon(QPolygonF({QPointF(0, -4), QPointF(4, 2), QPointF(-4, 2)}));
+    p.restore();
+  };
+  arrow(c + QPointF(-37, 0), -90);
+  arrow(c + QPointF(37, 0), 90);
+  arrow(c + QPointF(0, -20.5), 0);
+  arrow(c + QPointF(0, 21), 180);
+  // Rubber boot and collar.
+  QPainterPath boot;
+  boot.addEllipse(c + QPointF(0, -3), 15, 8.5);
+  SoftShadow(p, boot, QPointF(3, 3), 3, 200);
+  p.fillPath(boot, VGrad(c.y() - 12, c.y() + 6, {{0.0, QColor(70, 70, 76)}, {1.0, QColor(12, 12, 13)}}));
+  for (int i = 1; i < 4; ++i) {
+    QPainterPath ring;
+    ring.addEllipse(c + QPointF(0, -3 - i * 1.5), 15 - i * 3, 8.5 - i * 1.7);
+    p.strokePath(ring, QPen(QColor(90, 90, 96, 150), 0.8));
+  }
+  // Shaft and the ball top, tilted a touch to the right.
+  const QPointF ballC = c + QPointF(3, -60);
+  QPainterPath shaft;
+  shaft.moveTo(c + QPointF(-4, -6));
+  shaft.lineTo(ballC + QPointF(-3.5, 6));
+  shaft.lineTo(ballC + QPointF(3.5, 6));
+  shaft.lineTo(c + QPointF(4, -6));
+  shaft.closeSubpath();
+  SoftShadow(p, shaft, QPointF(6, 6), 3, 150);
+  p.fillPath(shaft, HGrad(c.x() - 4, c.x() + 6, {{0.0, QColor(20, 20, 22)}, {0.35, QColor(150, 150, 158)},
+                                                 {0.55, QColor(40, 40, 44)}, {1.0, QColor(8, 8, 9)}}));
+  QPainterPath ball;
+  ball.addEllipse(ballC, 15, 15);
+  SoftShadow(p, ball, QPointF(8, 34), 6, 150);
+  QRadialGradient shine(ballC + QPointF(-5, -6), 21, ballC + QPointF(-6, -7));
+  shine.setColorAt(0.0, QColor(255, 190, 180));
+  shine.setColorAt(0.12, QColor(236, 52, 40));
+  shine.setColorAt(0.7, QColor(150, 14, 12));
+  shine.setColorAt(1.0, QColor(60, 4, 4));
+  p.fillPath(ball, shine);
+  QPainterPath spot;
+  spot.addEllipse(ballC + QPointF(-6, -7), 4, 2.6);
+  p.fillPath(spot, QColor(255, 255, 255, 200));
+  p.strokePath(ball, QPen(QColor(40, 0, 0, 120), 0.8));
+}
+
+QPainterPath Rounded(const QRectF& r, double radius) {
+  QPainterPath s;
+  s.addRoundedRect(r, radius, radius);
+  return s;
+}
+
+// A slide control's slot: a dark recess with a lit lower lip.
+void Slot(QPainter& p, const QRectF& r) {
+  const QPainterPath frame = Rounded(r.adjusted(-2.5, -2.5, 2.5, 2.5), 4);
+  p.fillPath(frame, VGrad(r.top() - 2.5, r.bottom() + 2.5, {{0.0, QColor(8, 8, 9)}, {1.0, QColor(86, 86, 94)}}));
+  const QPainterPath slot = Rounded(r, 2.5);
+  p.fillPath(slot, QColor(5, 5, 6));
+  p.save();
+  p.setClipPath(slot);
+  SoftShadow(p, Rounded(r.adjusted(-6, -6, 6, 0), 2).subtracted(Rounded(r.adjusted(0, 2, 0, 6), 2)), QPointF(0, 1), 2,
+             220);
+  p.restore();
+}
+
+// A ridged black slider knob.
+void Knob(QPainter& p, const QRectF& r, bool sunk) {
+  const QPainterPath knob = Rounded(r, 2.5);
+  SoftShadow(p, knob, QPointF(0, sunk ? 1 : 2.5), 2, 230);
+  p.fillPath(knob, VGrad(r.top(), r.bottom(), {{0.0, QColor(sunk ? 52 : 88, sunk ? 52 : 88, sunk ? 56 : 96)},
+                                               {0.25, QColor(34, 34, 37)}, {1.0, QColor(10, 10, 11)}}));
+  p.setPen(QPen(QColor(0, 0, 0, 230), 1));
+  for (double y = r.top() + 4; y < r.bottom() - 2.5; y += 3) {
+    p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
+    p.save();
+    p.setPen(QPen(QColor(110, 110, 120, sunk ? 60 : 120), 0.7));
+    p.drawLine(QPointF(r.left() + 3, y + 1), QPointF(r.right() - 3, y + 1));
+    p.restore();
+  }
+  p.strokePath(knob, QPen(QColor(0, 0, 0), 0.8));
+}
+
+void PowerSwitch(QPainter& p, bool on) {
+  const QRect box = Place(QStringLiteral("Puls_GameOn"));
+  const QRectF slot(box.left() + 6, box.top() + 3, 16, 26);
+  Slot(p, slot);
+  p.save();
+  p.setClipRect(box);
+  if (on) {
+    // Slid down: the red band above the knob shows.
+    p.fillPath(Rounded(QRectF(slot.left() + 1.5, slot.top() + 1, slot.width() - 3, 7), 1.5),
+               VGrad(slot.top(), slot.top() + 8, {{0.0, QColor(255, 96, 80)}, {1.0, QColor(176, 16, 12)}}));
+    Knob(p, QRectF(slot.left() + 1, slot.top() + 9, slot.width() - 2, 15.5), false);
+  } else {
+    Knob(p, QRectF(slot.left() + 1, slot.top() + 1, slot.width() - 2, 15.5), false);
+  }
+  p.restore();
+}
+
+void GameSwitch(QPainter& p, bool gameB) {
+  const QRect box = Place(QStringLiteral("Puls_Game"));
+  const QRectF slot(box.left() + 13, box.top() + 3, 17, 34);
+  Slot(p, slot);
+  p.setFont(ArtFont(kSans, 9, QFont::Bold));
+  p.setPen(QColor(214, 190, 120));
+  p.drawText(QRectF(box.left(), box.top() + 2, 10, 12), Qt::AlignCenter, QStringLiteral("A"));
+  p.drawText(QRectF(box.left(), box.bottom() - 13, 10, 12), Qt::AlignCenter, QStringLiteral("B"));
+  p.save();
+  p.setClipRect(box);
+  const double y = gameB ? slot.bottom() - 17 : slot.top() + 1;
+  Knob(p, QRectF(slot.left() + 1, y, slot.width() - 2, 16), false);
+  p.restore();
+}
+
+void StartKey(QPainter& p, bool down) {
+  const QRect box = Place(QStringLiteral("Puls_Start"));
+  const QRectF slot(box.left() + 5, box.top() + 3, 19, 33);
+  Slot(p, slot);
+  p.save();
+  p.setClipRect(box);
+  if (down) {
+    // Pushed home: low in its slot, deeper in shadow.
+    Knob(p, QRectF(slot.left() + 1, slot.bottom() - 16, slot.width() - 2, 15), true);
+    p.fillRect(slot, QColor(0, 0, 0, 40));
+  } else {
+    Knob(p, QRectF(slot.left() + 1, slot.top() + 1, slot.width() - 2, 17), false);
+  }
+  p.restore();
+}
+
+void JumpButton(QPainter& p, bool down) {
+  const QRect box = Place(QStringLiteral("Puls_Jump"));
+  const QPointF c(box.center().x() + 0.5, box.top() + 17);
+  // Chrome bezel ring, sunk into the deck.
+  QPainterPath ring;
+  ring.addEllipse(c, 20.5, 10.5);
+  p.fillPath(ring, VGrad(c.y() - 10.5, c.y() + 10.5, {{0.0, QColor(20, 20, 22)}, {0.55, QColor(120, 122, 130)},
+                                                       {1.0, QColor(210, 212, 220)}}));
+  QPainterPath hole;
+  hole.addEllipse(c, 17.5, 8.5);
+  p.fillPath(hole, QColor(4, 4, 5));
+  p.save();
+  p.setClipRect(box);
+  const double lift = down ? 1.5 : 6.5;  // how far the cap stands out
+  const QPointF capC = c + QPointF(0, -lift + 1.5);
+  // Cap side (a short cylinder), then its top.
+  QPainterPath side;
+  side.addEllipse(c + QPointF(0, 0.5), 16, 7.5);
+  side.addRect(QRectF(c.x() - 16, capC.y(), 32, c.y() + 0.5 - capC.y()));
+  side.setFillRule(Qt::WindingFill);
+  p.fillPath(side.simplified(), HGrad(c.x() - 16, c.x() + 16, {{0.0, QColor(110, 8, 6)}, {0.3, QColor(210, 36, 26)},
+                                                               {0.7, QColor(150, 14, 10)}, {1.0, QColor(70, 4, 4)}}));
+  QPainterPath cap;
+  cap.addEllipse(capC, 16, 7.5);
+  QRadialGradient g(capC + QPointF(-5, -3), 20);
+  g.setColorAt(0.0, down ? QColor(200, 40, 30) : QColor(255, 110, 90));
+  g.setColorAt(0.5, down ? QColor(150, 16, 12) : QColor(222, 34, 24));
+  g.setColorAt(1.0, QColor(120, 10, 8));
+  p.fillPath(cap, g);
+  QPainterPath spot;
+  spot.addEllipse(capC + QPointF(-6, -2.8), down ? 3.5 : 5.5, down ? 1.2 : 1.8);
+  p.fillPath(spot, QColor(255, 255, 255, down ? 70 : 190));
+  p.strokePath(cap, QPen(QColor(255, 150, 130, down ? 40 : 110), 0.6));
+  p.restore();
+}
+
+void ProductLabel(QPainter& p) {
+  // The product line's name on the front of the base, with the stripes.
+  const QColor colours[] = {QColor(206, 40, 30), QColor(236, 128, 24), QColor(240, 200, 40)};
+  for (int i = 0; i < 3; ++i) p.fillRect(QRectF(196, 536 + i * 4.5, 270, 3), colours[i]);
+  for (int i = 0; i < 3; ++i) p.fillRect(QRectF(56, 536 + i * 4.5, 34, 3), colours[i]);
+  QFont f = ArtFont(kSerif, 26, QFont::Bold, true);
+  QPainterPath t;
+  t.addText(0, 0, f, QStringLiteral("Tabletop"));
+  t.translate(QPointF(143, 543) - t.boundingRect().center());
+  SoftShadow(p, t, QPointF(1, 1.5), 2, 220);
+  p.fillPath(t, VGrad(528, 556, {{0.0, QColor(250, 250, 252)}, {0.5, QColor(190, 192, 200)}, {0.55, QColor(150, 152, 160)},
+                                 {1.0, QColor(220, 222, 228)}}));
+  p.setFont(ArtFont(kSans, 8, QFont::Bold));
+  p.setPen(QColor(200, 200, 206));
+  p.drawText(QPointF(300, 562), QStringLiteral("COLOUR LCD  ·  GAME A / GAME B"));
+}
+
+}  // namespace
+
+QImage PaintFace(const FaceState& state, const Sprites& sprites) {
+  QImage img(kFaceWidth, kFaceHeight, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  PaintBody(img);
+  PaintScreen(img, sprites);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRegion(SilhouetteRegion());
+    Speaker(p);
+    Stripes(p);
+    LogoPlate(p);
+    TitlePanel(p);
+    Joystick(p);
+    Label(p, QStringLiteral("POWER"), 230, 442);
+    Label(p, QStringLiteral("GAME"), 291.5, 434);
+    Label(p, QStringLiteral("START"), 353.5, 434);
+    Label(p, QStringLiteral("JUMP"), 430, 431);
+    PowerSwitch(p, state.powerOn);
+    GameSwitch(p, state.gameB);
+    StartKey(p, state.startDown);
+    JumpButton(p, state.jumpDown);
+    ProductLabel(p);
+  }
+  // Plastic grain over the cabinet (the screen has its own, finer).
+  const QRect screen = Place(QStringLiteral("Im_ScreenTop"));
+  QImage grained = img.copy();
+  Grain(grained, grained.rect(), 3.0, 1);
+  {
+    QPainter p(&img);
+    QRegion body = SilhouetteRegion().subtracted(QRegion(screen));
+    p.setClipRegion(body);
+    p.drawImage(0, 0, grained);
+  }
+  // Outside the silhouette the photograph is plain white.
+  {
+    QPainter p(&img);
+    p.setClipRegion(QRegion(img.rect()).subtracted(SilhouetteRegion()));
+    p.fillRect(img.rect(), Qt::white);
+  }
+  return img;
+}
+
+}  // namespace vinelark::art

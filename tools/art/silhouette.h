@@ -1,0 +1,28 @@
+// The unit's outline: the one definition both the face's white surround and
+// assets/outline.txt come from.
+#pragma once
+
+#include <QPainterPath>
+#include <QRegion>
+#include <QString>
+#include <vector>
+
+namespace vinelark::art {
+
+struct Span {
+  int left, right;  // pixels left..right-1 of one row
+};
+
+// One span per pixel row of the face, rows 0..578.
+const std::vector<Span>& SilhouetteSpans();
+
+// Every covered pixel, as a region.
+QRegion SilhouetteRegion();
+
+// The same edge as a smooth closed path, for shading that follows it.
+QPainterPath SilhouettePath();
+
+// Bands of consecutive rows sharing one span: "y0 y1 left right" lines.
+QString OutlineText();
+
+}  // namespace vinelark::art
