@@ -581,8 +581,10 @@ void PowerSwitch(QPainter& p, bool on) {
   const QRect box = Place(QStringLiteral("Puls_GameOn"));
   const QRectF slot(box.left() + 6, box.top() + 3, 16, 26);
   Slot(p, slot);
+  // What changes with the state stays inside the slot, so the patch's rim
+  // is the same in every state.
   p.save();
-  p.setClipRect(box);
+  p.setClipRect(slot);
   if (on) {
     // Slid down: the red band above the knob shows.
     p.fillPath(Rounded(QRectF(slot.left() + 1.5, slot.top() + 1, slot.width() - 3, 7), 1.5),
@@ -603,7 +605,7 @@ void GameSwitch(QPainter& p, bool gameB) {
   p.drawText(QRectF(box.left(), box.top() + 2, 10, 12), Qt::AlignCenter, QStringLiteral("A"));
   p.drawText(QRectF(box.left(), box.bottom() - 13, 10, 12), Qt::AlignCenter, QStringLiteral("B"));
   p.save();
-  p.setClipRect(box);
+  p.setClipRect(slot);
   const double y = gameB ? slot.bottom() - 17 : slot.top() + 1;
   Knob(p, QRectF(slot.left() + 1, y, slot.width() - 2, 16), false);
   p.restore();
@@ -614,7 +616,7 @@ void StartKey(QPainter& p, bool down) {
   const QRectF slot(box.left() + 5, box.top() + 3, 19, 33);
   Slot(p, slot);
   p.save();
-  p.setClipRect(box);
+  p.setClipRect(slot);
   if (down) {
     // Pushed home: low in its slot, deeper in shadow.
     Knob(p, QRectF(slot.left() + 1, slot.bottom() - 16, slot.width() - 2, 15), true);
