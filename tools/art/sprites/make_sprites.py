@@ -5,6 +5,9 @@ The XPM files are the committed art; this script is how most of them were
 drawn, so a change to a pose can be made once and re-run for every cell.
 Every picture's bottom-left pixel is the background colour (magenta), which
 the face keys out as transparent.
+
+Re-running this overwrites the XPM files, so make lasting changes here
+rather than in the XPMs; check the result with check_sprites.py.
 """
 import math
 import os
