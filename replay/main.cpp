@@ -1,0 +1,30 @@
+// vinelark-replay FILE: replays a recorded game headless and prints the
+// trace of everything the game did to the outside.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "replay_file.h"
+#include "replay_run.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: vinelark-replay FILE\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << "vinelark-replay: cannot read " << argv[1] << "\n";
+    return 2;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  vinelark::ReplayScript script;
+  std::string error;
+  if (!vinelark::ParseReplay(text.str(), script, error)) {
+    std::cerr << "vinelark-replay: " << argv[1] << ": " << error << "\n";
+    return 2;
+  }
+  std::ios::sync_with_stdio(false);
+  return vinelark::RunReplay(script, std::cout, std::cerr);
+}

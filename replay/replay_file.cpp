@@ -1,0 +1,107 @@
+#include "replay_file.h"
+
+#include <sstream>
+
+namespace vinelark {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+// A non-negative decimal integer that fits in 63 bits.
+bool ParseCount(const std::string& s, int64_t& v) {
+  if (s.empty() || s.size() > 18) return false;
+  v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool ParseKey(const std::string& s, Key& k) {
+  static const std::pair<const char*, Key> kKeys[] = {
+      {"Left", Key::Left}, {"Right", Key::Right}, {"Up", Key::Up}, {"Down", Key::Down}, {"Ctrl", Key::Ctrl}};
+  for (const auto& [name, key] : kKeys) {
+    if (s == name) {
+      k = key;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Parses "T EVENT" into `ev`; false when the words are not one of the events.
+bool ParseTimedEvent(const std::vector<std::string>& w, ReplayEvent& ev) {
+  if (!ParseCount(w[0], ev.t)) return false;
+  const size_t n = w.size();
+  if (n == 2) {
+    if (w[1] == "power") ev.action = ReplayAction::Power;
+    else if (w[1] == "game") ev.action = ReplayAction::Game;
+    else if (w[1] == "reset") ev.action = ReplayAction::Reset;
+    else if (w[1] == "end") ev.action = ReplayAction::End;
+    else return false;
+    return true;
+  }
+  if (n == 3 && w[1] == "start") {
+    if (w[2] == "down") ev.action = ReplayAction::StartDown;
+    else if (w[2] == "up") ev.action = ReplayAction::StartUp;
+    else return false;
+    return true;
+  }
+  if (n == 4 && w[1] == "key" && ParseKey(w[2], ev.key)) {
+    if (w[3] == "down") ev.action = ReplayAction::KeyDown;
+    else if (w[3] == "up") ev.action = ReplayAction::KeyUp;
+    else return false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseReplay(const std::string& text, ReplayScript& script, std::string& error) {
+  script = ReplayScript{};
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  int64_t lastT = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    const std::vector<std::string> w = Words(line);
+    if (w.empty()) continue;
+    if (w[0] == "setting") {
+      if (w.size() != 3) return fail("expected 'setting NAME VALUE'");
+      script.settings.emplace_back(w[1], w[2]);
+      continue;
+    }
+    if (w[0] == "random") {
+      if (w.size() < 2) return fail("expected 'random R1 R2 ...'");
+      for (size_t i = 1; i < w.size(); ++i) {
+        int64_t v = 0;
+        if (!ParseCount(w[i], v)) return fail("'" + w[i] + "' is not a non-negative integer");
+        script.randoms.push_back(v);
+      }
+      continue;
+    }
+    ReplayEvent ev;
+    if (w.size() < 2 || !ParseTimedEvent(w, ev)) return fail("not a setting, random or timed event line");
+    if (ev.t < lastT) return fail("time " + w[0] + " is earlier than the line before");
+    lastT = ev.t;
+    script.events.push_back(ev);
+  }
+  return true;
+}
+
+}  // namespace vinelark

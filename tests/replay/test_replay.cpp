@@ -1,0 +1,193 @@
+// Recorded games replayed headless: the trace format and the timings of the
+// scenes, the first faller and the time bar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "replay_file.h"
+#include "replay_run.h"
+
+namespace vinelark {
+namespace {
+
+struct Result {
+  int status = 0;
+  std::vector<std::string> lines;
+  std::string err;
+};
+
+Result Replay(const std::string& text) {
+  Result r;
+  ReplayScript script;
+  std::string error;
+  if (!ParseReplay(text, script, error)) {
+    r.status = 2;
+    r.err = error;
+    return r;
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  r.status = RunReplay(script, out, err);
+  r.err = err.str();
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+  return r;
+}
+
+std::vector<std::string> LinesAt(const Result& r, int64_t t) {
+  std::vector<std::string> out;
+  const std::string stamp = std::to_string(t) + " ";
+  for (const auto& l : r.lines) {
+    if (l.rfind(stamp, 0) == 0) out.push_back(l.substr(stamp.size()));
+  }
+  return out;
+}
+
+bool Has(const Result& r, const std::string& line) {
+  return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end();
+}
+
+std::string Ones(int n) {
+  std::string s = "random";
+  for (int i = 0; i < n; ++i) s += " 1";
+  return s + "\n";
+}
+
+// Power on at 0, start held from 100 to 200: the start sequence's poses at
+// 2800, 200, 370 and 1000 ms, then the climb; its first movement tick 600 ms
+// later throws the opening faller.
+TEST(Replay, TheStartSequenceAndTheOpeningFaller) {
+  const Result r = Replay(
+      "# start a game A\n"
+      "random 1 1   # no throw by the draw; the empty field throws a roller\n"
+      "0 power\n100 start down\n200 start up\n5200 end\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> positionsShown = {
+      "Im_NumPos1 shown", "Im_NumPos2 shown", "Im_NumPos3 shown", "Im_NumPos4 shown", "Im_NumPos5 shown"};
+  std::vector<std::string> at0 = positionsShown;
+  at0.push_back("Im_NumPos5 0");
+  EXPECT_EQ(LinesAt(r, 0), at0);
+  EXPECT_EQ(LinesAt(r, 100), (std::vector<std::string>{"Im_Life1 on", "Im_NumPos1 0", "Im_NumPos2 0",
+                                                        "Im_NumPos3 0", "Im_NumPos4 0"}));
+  EXPECT_EQ(LinesAt(r, 200),
+            (std::vector<std::string>{"Im_Life1 off", "Im_Monkey2 on", "Im_NumPos1 hidden", "Im_NumPos2 hidden",
+                                      "Im_NumPos3 hidden", "Im_NumPos4 hidden", "Im_NumPos5 hidden",
+                                      "sound Start"}));
+  EXPECT_EQ(LinesAt(r, 3000), (std::vector<std::string>{"Im_Monkey2 off", "Im_Monkey3 on"}));
+  EXPECT_EQ(LinesAt(r, 3200), (std::vector<std::string>{"Im_Monkey3 off", "Im_Monkey4 on"}));
+  EXPECT_EQ(LinesAt(r, 3570), (std::vector<std::string>{"Im_Monkey4 off", "Im_Monkey5 on", "Im_Woman1 on"}));
+  EXPECT_EQ(LinesAt(r, 4570),
+            (std::vector<std::string>{"Im_Bonus1 on", "Im_Bonus2 on", "Im_Bonus3 on", "Im_Bonus4 on",
+                                      "Im_BonusN5 on", "Im_Life1 on", "Im_Life2 on", "Im_Man1101 on",
+                                      "Im_NumPos1 shown", "Im_NumPos1 blank", "Im_NumPos2 shown",
+                                      "Im_NumPos2 blank", "Im_NumPos3 shown", "Im_NumPos3 blank",
+                                      "Im_NumPos4 shown", "Im_NumPos4 blank", "Im_NumPos5 shown"}));
+  EXPECT_EQ(LinesAt(r, 4870), std::vector<std::string>{});  // tick 1 blinks the sign dark: no change
+  EXPECT_EQ(LinesAt(r, 5170),
+            (std::vector<std::string>{"Im_Monkey5 off", "Im_Monkey6 on", "Im_Rubber0205 on", "Im_Woman2 on"}));
+  EXPECT_EQ(r.lines.back(), "5170 Im_Woman2 on");
+}
+
+TEST(Replay, TheTimeBarRunsOutWhileTheManWaitsOnAStub) {
+  // Climb at 4570; LEFT to (9,1), UP onto the stub at (8,1), where no
+  // rubber can reach him.
+  const Result r = Replay(Ones(600) +
+                          "0 power\n100 start down\n200 start up\n"
+                          "4600 key Left down\n4650 key Left up\n5000 key Up down\n5050 key Up up\n"
+                          "70000 end\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(LinesAt(r, 4600), (std::vector<std::string>{"Im_Man0901 on", "Im_Man1101 off", "sound Move"}));
+  EXPECT_EQ(LinesAt(r, 5000), (std::vector<std::string>{"Im_Man0801 on", "Im_Man0901 off", "sound MoveUp"}));
+  const int64_t climb = 4570;
+  EXPECT_TRUE(Has(r, std::to_string(climb + 14400) + " Im_BonusN4 on"));
+  EXPECT_TRUE(Has(r, std::to_string(climb + 14400) + " Im_BonusN5 off"));
+  EXPECT_TRUE(Has(r, std::to_string(climb + 33600) + " Im_BonusN3 on"));
+  EXPECT_TRUE(Has(r, std::to_string(climb + 33600) + " Im_BonusN4 off"));
+  // Warned from tick 176; the segment goes dark on even ticks from 178.
+  EXPECT_TRUE(Has(r, std::to_string(climb + 53400) + " Im_BonusN3 off"));
+  EXPECT_TRUE(Has(r, std::to_string(climb + 53700) + " Im_BonusN3 on"));
+  int misses = 0;
+  for (const auto& l : r.lines) misses += l.find(" sound Miss") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(misses, 1);
+  EXPECT_TRUE(Has(r, std::to_string(climb + 62400) + " sound Miss"));
+  EXPECT_TRUE(Has(r, std::to_string(climb + 62400 + 330) + " Im_Miss on"));
+  EXPECT_TRUE(Has(r, std::to_string(climb + 62400 + 1280) + " Im_Miss off"));
+}
+
+TEST(Replay, SettingsAreReadAtStartAndWritesAreTraced) {
+  const Result r = Replay("setting hiscorea 123\nsetting HiScoreB junk\n"
+                          "0 power\n10 start down\n20 start up\n30 reset\n40 game\n50 start down\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(LinesAt(r, 10), (std::vector<std::string>{"Im_Life1 on", "Im_NumPos1 0", "Im_NumPos2 1",
+                                                       "Im_NumPos3 2", "Im_NumPos4 3"}));
+  EXPECT_EQ(LinesAt(r, 30), (std::vector<std::string>{"write HiScoreA 0", "write HiScoreB 0"}));
+  // Game B during the start sequence: pressing start does nothing then.
+  EXPECT_EQ(LinesAt(r, 40), std::vector<std::string>{});
+  EXPECT_EQ(LinesAt(r, 50), std::vector<std::string>{});
+}
+
+TEST(Replay, ChangesUndoneWithinTheSameMillisecondPrintNothing) {
+  const Result r = Replay("0 power\n0 power\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"0 Im_NumPos1 shown", "0 Im_NumPos2 shown", "0 Im_NumPos3 shown",
+                                               "0 Im_NumPos4 shown", "0 Im_NumPos5 shown", "0 silence"}));
+}
+
+TEST(Replay, RunningOutOfDrawsStopsAtTheLastCompletedMillisecond) {
+  const Result r = Replay("random 1\n0 power\n100 start down\n200 start up\n9000 end\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("5170"), std::string::npos) << r.err;
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back().rfind("4570 ", 0), 0u);
+}
+
+class BadLine : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BadLine, IsRefusedWithItsLineNumberAndNothingIsReplayed) {
+  const Result r = Replay(std::string("# fine\n0 power\n\n") + GetParam() + "\n100 power\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
+                         ::testing::Values("50 jump", "50 key left down", "50 key Left", "50 start",
+                                           "50 start sideways", "-5 power", "5x power", "random", "random 1 -2",
+                                           "random 1 x", "setting HiScoreA", "setting A 1 2", "power",
+                                           "0 power extra", "10 reset now"));
+
+TEST(Replay, TimeMayNotGoBackwards) {
+  const Result r = Replay("100 power\n99 power\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 2"), std::string::npos);
+}
+
+// The installed program works from any folder and reads only its file.
+TEST(ReplayProgram, PrintsTheSameTraceFromAnotherFolder) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vinelark-replay-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "elsewhere");
+  const std::string text = "random 1 1 1 1 1 1\n0 power\n100 start down\n200 start up\n6000 end\n";
+  std::ofstream(dir / "game.txt") << text;
+  const std::string cmd = "cd '" + (dir / "elsewhere").string() + "' && '" + VINELARK_REPLAY_BIN +
+                          "' ../game.txt > ../out.txt 2> ../err.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream outFile(dir / "out.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(outFile, line);) lines.push_back(line);
+  EXPECT_EQ(lines, Replay(text).lines);
+  EXPECT_EQ(fs::file_size(dir / "err.txt"), 0u);
+  const std::string bad = "cd '" + dir.string() + "' && '" + VINELARK_REPLAY_BIN + "' missing.txt 2>/dev/null";
+  EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 2);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vinelark
