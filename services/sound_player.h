@@ -1,0 +1,60 @@
+// The nine game samples played through SDL2_mixer. Everything is loaded
+// into memory up front so that a play from a key or timer handler never
+// touches a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine.h"
+
+struct Mix_Chunk;
+
+namespace vinelark {
+
+class SoundPlayer : public SoundSink {
+ public:
+  // The two choices of the start-up dialog.
+  static constexpr int kOutputServer = 1;  // "Windows MM": the desktop's sound server
+  static constexpr int kOutputCard = 2;    // "DirectSound": the sound card itself
+
+  SoundPlayer() = default;
+  ~SoundPlayer() override;
+  SoundPlayer(const SoundPlayer&) = delete;
+  SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+  // Opens the output (22050 Hz, 64 voices) and loads SOUND/<name>.wav for
+  // every sample, relative to the current directory. True when Start
+  // loaded; any other sample that fails stays silent.
+  bool InitSound(int output);
+  // A new voice on a free channel; voices already sounding go on.
+  void Play(Sample s) override;
+  // Every voice stops at once.
+  void StopAll() override;
+  // Frees the samples and closes the output. Safe when never opened and
+  // safe twice.
+  void CloseSound();
+
+  bool Loaded(Sample s) const;
+  // The SDL audio driver that opened, empty while closed.
+  const std::string& Driver() const { return driver_; }
+  // How many times the player has reached into SDL; stays 0 until
+  // InitSound, whatever else is called.
+  int SdlCalls() const { return sdlCalls_; }
+
+  // SDL audio drivers tried for an output, in order. An explicit
+  // SDL_AUDIODRIVER in the environment comes first.
+  static std::vector<std::string> DriverOrder(int output);
+
+ private:
+  bool OpenOutput(int output);
+  Mix_Chunk* Load(Sample s);
+
+  Mix_Chunk* chunks_[kSampleCount] = {};
+  bool sdlUp_ = false;
+  bool mixerOpen_ = false;
+  std::string driver_;
+  int sdlCalls_ = 0;
+};
+
+}  // namespace vinelark
