@@ -49,30 +49,28 @@ QImage PaintPiccina(const QImage& face) {
                                         {0.73, QColor(206, 208, 214)}, {1.0, QColor(236, 237, 240)}}));
   // Turned a little to the right: the right edge recedes, the left side shows.
   const QPolygonF src({QPointF(0, 0), QPointF(516, 0), QPointF(516, 579), QPointF(0, 579)});
-  const QPolygonF dst({QPointF(58, 6), QPointF(160, 14), QPointF(160, 146), QPointF(58, 154)});
+  const QPolygonF dst({QPointF(66, 5), QPointF(166, 14), QPointF(166, 144), QPointF(66, 153)});
   QTransform t;
   QTransform::quadToQuad(src, dst, t);
   const QImage cut = CutOut(face);
   QPainterPath floor;
   floor.addEllipse(QPointF(104, 150), 62, 6);
   SoftShadow(p, floor, QPointF(0, 0), 5, 160);
-  // The side wall: the silhouette pushed back and darkened, step by step.
-  QImage side = cut.copy();
-  {
-    QPainter q(&side);
-    q.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    q.fillRect(side.rect(), QColor(12, 12, 14));
-  }
-  for (int i = 14; i >= 1; --i) {
-    p.setTransform(QTransform::fromTranslate(-i * 0.9, -i * 0.35) * t);
+  // The side wall: the silhouette pushed back to the left, step by step,
+  // darker the further back.
+  for (int i = 16; i >= 1; --i) {
+    QImage side = cut.copy();
+    {
+      QPainter q(&side);
+      q.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      const int v = 34 - i;
+      q.fillRect(side.rect(), QColor(v, v, v + 3));
+    }
+    p.setTransform(t * QTransform::fromTranslate(-i * 0.75, -i * 0.22));
     p.drawImage(0, 0, side);
   }
   p.setTransform(t);
   p.drawImage(0, 0, cut);
-  // A highlight along the front edge where the side turns.
-  p.resetTransform();
-  p.setPen(QPen(QColor(255, 255, 255, 60), 1));
-  p.drawLine(QPointF(59, 30), QPointF(59, 110));
   p.end();
   Grain(out, out.rect(), 1.5, 9);
   return out;

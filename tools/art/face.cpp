@@ -63,8 +63,24 @@ void PaintBody(QImage& img) {
   sheen.lineTo(90, 380);
   sheen.lineTo(40, 380);
   sheen.closeSubpath();
-  p.fillPath(sheen, HGrad(40, 190, {{0.0, QColor(255, 255, 255, 0)}, {0.5, QColor(255, 255, 255, 9)},
+  p.fillPath(sheen, HGrad(40, 190, {{0.0, QColor(255, 255, 255, 0)}, {0.5, QColor(255, 255, 255, 12)},
                                    {1.0, QColor(255, 255, 255, 0)}}));
+  QPainterPath sheen2;
+  sheen2.moveTo(400, 0);
+  sheen2.lineTo(430, 0);
+  sheen2.lineTo(470, 380);
+  sheen2.lineTo(430, 380);
+  sheen2.closeSubpath();
+  p.fillPath(sheen2, HGrad(400, 470, {{0.0, QColor(255, 255, 255, 0)}, {0.5, QColor(255, 255, 255, 8)},
+                                     {1.0, QColor(255, 255, 255, 0)}}));
+  // The ceiling light mirrored in the sloping deck.
+  p.fillRect(QRect(0, 440, kFaceWidth, kLipY - 440), [&] {
+    QLinearGradient band(0, 440, 0, kLipY);
+    band.setColorAt(0.0, QColor(255, 255, 255, 0));
+    band.setColorAt(0.6, QColor(255, 255, 255, 14));
+    band.setColorAt(1.0, QColor(255, 255, 255, 0));
+    return QBrush(band);
+  }());
   p.end();
 
   // Rounded sides: a rim of light a few pixels inside each edge and a dark
@@ -297,9 +313,20 @@ void PaintScreen(QImage& img, const Sprites& sprites) {
     branch.closeSubpath();
     SoftShadow(q, branch, QPointF(0, 2), 3, 140);
     q.fillPath(branch, VGrad(branchY - 3, branchY + 6, {{0.0, QColor(120, 86, 52)}, {1.0, QColor(54, 36, 22)}}));
-    // Canopy.
+    // Canopy: a dark mass of leaves behind, lighter ones in front.
+    Foliage(q, QPointF(166, 64), 36, 70, 43, QColor(16, 54, 38));
     Foliage(q, QPointF(170, 70), 28, 46, 41, QColor(26, 78, 50));
     Foliage(q, QPointF(150, 96), 12, 14, 42, QColor(20, 64, 44));
+    // The bough the monkey stands on at the top, above the captive.
+    const double boughY = Place(QStringLiteral("Im_Monkey5")).bottom() + 1.0;
+    QPainterPath bough;
+    bough.moveTo(146, boughY - 1);
+    bough.cubicTo(160, boughY - 2, 176, boughY - 3.5, 188, boughY - 4.5);
+    bough.lineTo(188, boughY - 2.5);
+    bough.cubicTo(176, boughY + 1, 160, boughY + 3, 146, boughY + 4);
+    bough.closeSubpath();
+    SoftShadow(q, bough, QPointF(0, 2), 2, 150);
+    q.fillPath(bough, VGrad(boughY - 4, boughY + 4, {{0.0, QColor(124, 90, 56)}, {1.0, QColor(56, 38, 24)}}));
     // The vine the monkey climbs, winding round the trunk.
     QPainterPath vine;
     vine.moveTo(176, 80);
@@ -345,7 +372,7 @@ void PaintScreen(QImage& img, const Sprites& sprites) {
       QImage ghost = KeyedOut(it->second);
       QPainter g(&ghost);
       g.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      g.fillRect(ghost.rect(), QColor(0, 0, 0, 22));
+      g.fillRect(ghost.rect(), QColor(0, 0, 0, 34));
       g.end();
       q.drawImage(e.x, e.y, ghost);
     }
@@ -394,6 +421,52 @@ void LogoPlate(QPainter& p) {
   p.fillPath(text, QColor(26, 28, 56));
 }
 
+// A palm tree in silhouette: a bent trunk and drooping fronds.
+void Palm(QPainter& p, QPointF foot, QPointF crown, QColor ink) {
+  QPainterPath trunk;
+  const QPointF bend((foot.x() + crown.x()) / 2 + (crown.x() > foot.x() ? -8 : 8), (foot.y() + crown.y()) / 2);
+  trunk.moveTo(foot + QPointF(-3.5, 0));
+  trunk.quadTo(bend + QPointF(-2.5, 0), crown + QPointF(-1.2, 0));
+  trunk.lineTo(crown + QPointF(1.2, 0));
+  trunk.quadTo(bend + QPointF(2.5, 0), foot + QPointF(3.5, 0));
+  trunk.closeSubpath();
+  p.fillPath(trunk, ink);
+  for (int i = 0; i < 7; ++i) {
+    const double a = (-170 + i * 30) / 57.2958;
+    const QPointF tip = crown + QPointF(std::cos(a) * 26, std::sin(a) * 10 + 12);
+    const QPointF mid = crown + QPointF(std::cos(a) * 14, std::sin(a) * 10 - 4);
+    QPainterPath frond;
+    frond.moveTo(crown);
+    frond.quadTo(mid + QPointF(0, -3), tip);
+    frond.quadTo(mid + QPointF(0, 3), crown);
+    p.fillPath(frond, ink);
+  }
+}
+
+// A monkey hanging by one arm from `hand`, tail curled.
+void MonkeySilhouette(QPainter& p, QPointF hand, QColor ink) {
+  p.save();
+  p.translate(hand);
+  QPainterPath body;
+  body.addEllipse(QPointF(2, 15), 5.5, 7.5);
+  body.addEllipse(QPointF(-2, 5.5), 4.6, 4.2);  // head
+  body.addEllipse(QPointF(-6.5, 4.5), 1.8, 1.8);
+  body.addEllipse(QPointF(2.4, 3.5), 1.8, 1.8);
+  p.fillPath(body, ink);
+  p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(QPointF(4, 10), QPointF(1, 0));                                     // arm up to the vine
+  p.drawPolyline(QPolygonF({QPointF(-2, 12), QPointF(-9, 15), QPointF(-11, 11)}));  // other arm
+  p.drawPolyline(QPolygonF({QPointF(0, 20), QPointF(-3, 27), QPointF(-1, 30)}));
+  p.drawPolyline(QPolygonF({QPointF(5, 20), QPointF(8, 27), QPointF(11, 28)}));
+  QPainterPath tail;
+  tail.moveTo(6, 19);
+  tail.cubicTo(16, 22, 16, 10, 11, 11);
+  p.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(tail);
+  p.restore();
+}
+
 void TitlePanel(QPainter& p) {
   const QRectF panel(100, 284, 326, 80);
   QPainterPath shape;
@@ -410,44 +483,39 @@ void TitlePanel(QPainter& p) {
   sun.setColorAt(0.35, QColor(255, 220, 120, 200));
   sun.setColorAt(1.0, QColor(255, 200, 100, 0));
   p.fillRect(panel, sun);
-  // Jungle silhouettes along the bottom and a vine from the top.
+  // Palms against the sky, a vine from the top with a monkey swinging on
+  // it, and a beam with a ladder where the climber starts.
+  const QColor ink(34, 16, 28);
+  Palm(p, QPointF(panel.left() + 22, panel.bottom() + 2), QPointF(panel.left() + 40, panel.top() + 22), ink);
+  Palm(p, QPointF(panel.right() - 16, panel.bottom() + 2), QPointF(panel.right() - 36, panel.top() + 16), ink);
+  QPainterPath vine;
+  vine.moveTo(panel.right() - 60, panel.top());
+  vine.cubicTo(panel.right() - 66, panel.top() + 16, panel.right() - 52, panel.top() + 22, panel.right() - 58,
+               panel.top() + 34);
+  p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(vine);
+  MonkeySilhouette(p, QPointF(panel.right() - 58, panel.top() + 34), ink);
+  p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPointF(panel.left() + 48, panel.bottom() - 12), QPointF(panel.left() + 96, panel.bottom() - 16));
+  p.setPen(QPen(ink, 1.3));
+  const double lx = panel.left() + 60;
+  p.drawLine(QPointF(lx, panel.bottom() - 14), QPointF(lx, panel.bottom() - 40));
+  p.drawLine(QPointF(lx + 7, panel.bottom() - 15), QPointF(lx + 7, panel.bottom() - 40));
+  for (double y = panel.bottom() - 18; y > panel.bottom() - 40; y -= 4) p.drawLine(QPointF(lx, y), QPointF(lx + 7, y));
   for (int i = 0; i < 22; ++i) {
     const double x = panel.left() + i * 15 + Noise(i, 1, 51) * 4;
     for (int k = 0; k < 5; ++k)
-      Leaf(p, QPointF(x, panel.bottom() + 4), 18 + 6 * Noise(i, k, 52), -150 + k * 30, QColor(30, 20, 36));
-  }
-  // A girder and ladder motif with a tiny climber and monkey.
-  p.setPen(QPen(QColor(40, 22, 30), 3));
-  p.drawLine(QPointF(panel.left() + 14, 352), QPointF(panel.left() + 70, 346));
-  p.drawLine(QPointF(panel.left() + 10, 326), QPointF(panel.left() + 62, 320));
-  p.setPen(QPen(QColor(40, 22, 30), 1.4));
-  for (double y = 326; y < 350; y += 4) p.drawLine(QPointF(panel.left() + 26, y), QPointF(panel.left() + 34, y));
-  p.drawLine(QPointF(panel.left() + 26, 323), QPointF(panel.left() + 26, 350));
-  p.drawLine(QPointF(panel.left() + 34, 323), QPointF(panel.left() + 34, 350));
-  QPainterPath monkey;
-  monkey.addEllipse(QPointF(panel.left() + 52, 312), 5, 5);
-  monkey.addEllipse(QPointF(panel.left() + 52, 304), 3.6, 3.6);
-  monkey.addEllipse(QPointF(panel.left() + 48, 302), 1.6, 1.6);
-  monkey.addEllipse(QPointF(panel.left() + 56, 302), 1.6, 1.6);
-  p.fillPath(monkey, QColor(40, 22, 30));
-  QPainterPath vine;
-  vine.moveTo(panel.right() - 20, panel.top());
-  vine.cubicTo(panel.right() - 40, panel.top() + 30, panel.right() - 6, panel.top() + 40, panel.right() - 30, panel.bottom());
-  p.setPen(QPen(QColor(36, 60, 30), 2.4));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(vine);
-  for (int i = 1; i < 9; ++i) {
-    const QPointF at = vine.pointAtPercent(i / 9.0);
-    Leaf(p, at, 9, i % 2 ? 20 : 160, QColor(44, 84, 36));
+      Leaf(p, QPointF(x, panel.bottom() + 5), 14 + 5 * Noise(i, k, 52), -150 + k * 30, ink);
   }
 
   // The title, in fat letters with an outline and a drop shadow.
-  QFont f = ArtFont(kSans, 44, QFont::Black, true);
+  QFont f = ArtFont(kSans, 41, QFont::Black, true);
   f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
   QPainterPath title;
   title.addText(0, 0, f, QStringLiteral("Vinelark"));
   const QRectF tb = title.boundingRect();
-  title.translate(QPointF(panel.center().x() + 10, panel.center().y() - 2) - tb.center());
+  title.translate(QPointF(panel.center().x() + 2, panel.center().y() - 2) - tb.center());
   SoftShadow(p, title, QPointF(2, 3), 3, 200, QColor(30, 6, 20));
   QPen outline(QColor(120, 20, 16), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   p.strokePath(title, outline);
@@ -546,6 +614,36 @@ QPainterPath Rounded(const QRectF& r, double radius) {
   s.addRoundedRect(r, radius, radius);
   return s;
 }
+
+void ControlPanel(QPainter& p) {
+  // The printed control plate under the switches, a little wider at the
+  // front as the deck comes toward the camera.
+  QPainterPath plate;
+  plate.moveTo(204, 414);
+  plate.lineTo(462, 414);
+  plate.lineTo(468, 492);
+  plate.lineTo(198, 492);
+  plate.closeSubpath();
+  const QPainterPath shape = plate.intersected(Rounded(QRectF(190, 410, 290, 86), 0)).simplified();
+  p.fillPath(shape, VGrad(414, 492, {{0.0, QColor(30, 30, 34)}, {1.0, QColor(46, 46, 52)}}));
+  // Brushed finish: faint horizontal streaks.
+  p.save();
+  p.setClipPath(shape);
+  for (int y = 414; y < 492; ++y) {
+    const int a = int(10 + 8 * Noise(0, y, 61));
+    p.fillRect(QRectF(190, y, 290, 1), QColor(255, 255, 255, std::max(0, a)));
+  }
+  p.restore();
+  InnerBevel(p, shape, 1, QColor(0, 0, 0, 160), QColor(120, 120, 130, 120));
+  QPainterPath line;
+  line.moveTo(208, 418);
+  line.lineTo(458, 418);
+  line.lineTo(463, 488);
+  line.lineTo(203, 488);
+  line.closeSubpath();
+  p.strokePath(line, QPen(QColor(196, 160, 90, 170), 0.8));
+}
+
 
 // A slide control's slot: a dark recess with a lit lower lip.
 void Slot(QPainter& p, const QRectF& r) {
@@ -696,6 +794,7 @@ QImage PaintFace(const FaceState& state, const Sprites& sprites) {
     LogoPlate(p);
     TitlePanel(p);
     Joystick(p);
+    ControlPanel(p);
     Label(p, QStringLiteral("POWER"), 230, 442);
     Label(p, QStringLiteral("GAME"), 291.5, 434);
     Label(p, QStringLiteral("START"), 353.5, 434);

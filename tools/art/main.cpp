@@ -172,9 +172,9 @@ int main(int argc, char** argv) {
   ok &= Save(shot, root.filePath(QStringLiteral("docs/screenshot.png")), "PNG");
 
   // The start-up dialog's view of the unit, the about banner, the icon.
-  ok &= Save(PaintPiccina(base), faceDir + QStringLiteral("Im_Piccina.jpg"), "JPG", 92);
-  ok &= Save(PaintFoto(lit), faceDir + QStringLiteral("Im_Foto.jpg"), "JPG", 92);
-  ok &= Save(PaintIcon(lit), assets + QStringLiteral("/icon.png"), "PNG");
+  ok &= Save(PaintPiccina(shot), faceDir + QStringLiteral("Im_Piccina.jpg"), "JPG", 92);
+  ok &= Save(PaintFoto(shot), faceDir + QStringLiteral("Im_Foto.jpg"), "JPG", 92);
+  ok &= Save(PaintIcon(shot), assets + QStringLiteral("/icon.png"), "PNG");
 
   std::printf("%zu segment pictures, face, 6 buttons, outline, sheets written\n", sprites.size());
   return ok ? 0 : 1;
