@@ -1,0 +1,332 @@
+#include "Unit1.h"
+
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QToolTip>
+
+#include "assets.h"
+#include "layout.h"
+#include "settings_store.h"
+
+namespace vinelark {
+
+namespace {
+
+const QString kHintOn = QStringLiteral("Click to turn game on");
+const QString kHintOff = QStringLiteral("Click to turn game off");
+const QString kHintGameA = QStringLiteral("Game A selected (press to select Game B)");
+const QString kHintGameB = QStringLiteral("Game B selected (press to select Game A)");
+
+bool IsSegmentName(const QString& n) {
+  // Every LCD element, the digit glyph sources included, is keyed out.
+  return n.startsWith(QLatin1String("Im_")) && n != QLatin1String("Im_Base") &&
+         n != QLatin1String("Im_ScreenTop");
+}
+
+}  // namespace
+
+TForm1::TForm1(SettingsStore* settings, QWidget* parent) : QWidget(parent), clock_(this) {
+  if (settings == nullptr) {
+    ownSettings_ = std::make_unique<QtSettingsStore>();
+    settings = ownSettings_.get();
+  }
+  settings_ = settings;
+
+  setWindowFlag(Qt::FramelessWindowHint);
+  setFixedSize(kFaceWidth, kFaceHeight);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(false);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+  for (const ElementPlace& place : AllElements()) {
+    Element e;
+    e.name = QString::fromLatin1(place.name);
+    e.rect = QRect(place.x, place.y, place.w, place.h);
+    e.segment = IsSegmentName(e.name);
+    const QImage stored = LoadPicture(e.name);
+    e.picture = e.segment ? KeyedOut(stored) : stored;
+    elements_.push_back(std::move(e));
+  }
+  base_ = IndexOf(QStringLiteral("Im_Base"));
+  screenTop_ = IndexOf(QStringLiteral("Im_ScreenTop"));
+  jump_ = IndexOf(QStringLiteral("Puls_Jump"));
+  power_ = IndexOf(QStringLiteral("Puls_GameOn"));
+  game_ = IndexOf(QStringLiteral("Puls_Game"));
+  start_ = IndexOf(QStringLiteral("Puls_Start"));
+  off_ = IndexOf(QStringLiteral("Puls_Off"));
+  on_ = IndexOf(QStringLiteral("Puls_On"));
+  gameA_ = IndexOf(QStringLiteral("Puls_GameA"));
+  gameB_ = IndexOf(QStringLiteral("Puls_GameB"));
+  const int move = IndexOf(QStringLiteral("Puls_Move"));
+
+  // Shared pictures: one rubber, one cake and one face serve every cell.
+  const QImage rubber = At(IndexOf(QStringLiteral("Im_Rubber1201"))).picture;
+  for (Element& e : elements_) {
+    if (e.name.startsWith(QLatin1String("Im_Rubber"))) e.picture = rubber;
+  }
+  At(IndexOf(QStringLiteral("Im_Bonus4"))).picture = At(IndexOf(QStringLiteral("Im_Bonus2"))).picture;
+  const QImage life = At(IndexOf(QStringLiteral("Im_Life1"))).picture;
+  At(IndexOf(QStringLiteral("Im_Life2"))).picture = life;
+  At(IndexOf(QStringLiteral("Im_Life3"))).picture = life;
+
+  // What is shown from the start: the face, the four buttons and the two
+  // areas that only take the mouse.
+  for (int i : {base_, jump_, power_, game_, start_, screenTop_, move}) At(i).shown = true;
+  At(power_).picture = At(off_).picture;
+  At(game_).picture = At(gameA_).picture;
+  At(power_).hint = kHintOn;
+  At(game_).hint = kHintGameA;
+  At(start_).hint = QStringLiteral("Press to start game");
+  At(jump_).hint = QStringLiteral("Use  'CTRL' key to jump");
+  At(move).hint = QStringLiteral("Use arrow keys to move");
+  for (int i : {power_, game_, start_}) At(i).cursor = Qt::PointingHandCursor;
+  At(jump_).cursor = Qt::WhatsThisCursor;
+
+  // Bind the engine's groups to their elements by component name.
+  segmentIndex_.assign(kSegmentCount, -1);
+  for (SegmentId id = 0; id < kSegmentCount; ++id) {
+    segmentIndex_[id] = IndexOf(QString::fromStdString(SegmentName(id)));
+  }
+  for (int pos = 1; pos <= kDigitPositions; ++pos) {
+    digitIndex_[pos] = IndexOf(QString::fromStdString(DigitPositionName(pos)));
+    At(digitIndex_[pos]).picture = QImage();
+  }
+  for (int d = 0; d <= 9; ++d) glyphIndex_[d] = IndexOf(QStringLiteral("Im_Num%1").arg(d));
+
+  engine_ = std::make_unique<Engine>(*this, clock_, *settings_, random_);
+  engine_->SetLooks(this);
+  clock_.SetTickHandler([this](TimerId id) { engine_->OnTimer(id); });
+
+  setMask(LoadOutline());
+  SetLeft(-500);
+  SetTop(-800);
+}
+
+int TForm1::IndexOf(const QString& name) const {
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    if (elements_[i].name == name) return static_cast<int>(i);
+  }
+  qFatal("face layout has no element %s", qPrintable(name));
+  return -1;
+}
+
+const TForm1::Element* TForm1::FindElement(const QString& name) const {
+  for (const Element& e : elements_) {
+    if (e.name == name) return &e;
+  }
+  return nullptr;
+}
+
+int TForm1::IndexAt(const QPoint& pos) const {
+  for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i) {
+    const Element& e = elements_[static_cast<size_t>(i)];
+    if (e.shown && !e.segment && e.rect.contains(pos)) return i;
+  }
+  return -1;
+}
+
+const TForm1::Element* TForm1::ElementAt(const QPoint& pos) const {
+  const int i = IndexAt(pos);
+  return i < 0 ? nullptr : &elements_[static_cast<size_t>(i)];
+}
+
+void TForm1::SetShown(int index, bool shown) {
+  Element& e = At(index);
+  if (e.shown == shown) return;
+  e.shown = shown;
+  if (!e.picture.isNull()) update(e.rect);
+}
+
+void TForm1::SetPicture(int index, const QImage& picture) {
+  Element& e = At(index);
+  if (e.picture.cacheKey() == picture.cacheKey() && e.picture.isNull() == picture.isNull()) return;
+  e.picture = picture;
+  if (e.shown) update(e.rect);
+}
+
+// --- SegmentDisplay ---------------------------------------------------------
+
+void TForm1::SetLit(SegmentId id, bool lit) {
+  if (id >= 0 && id < kSegmentCount) SetShown(segmentIndex_[id], lit);
+}
+
+bool TForm1::IsLit(SegmentId id) const {
+  return id >= 0 && id < kSegmentCount && elements_[static_cast<size_t>(segmentIndex_[id])].shown;
+}
+
+void TForm1::SetDigitShown(int pos, bool shown) {
+  if (pos >= 1 && pos <= kDigitPositions) SetShown(digitIndex_[pos], shown);
+}
+
+void TForm1::SetDigitGlyph(int pos, int glyph) {
+  if (pos < 1 || pos > kDigitPositions) return;
+  SetPicture(digitIndex_[pos], glyph >= 0 && glyph <= 9 ? At(glyphIndex_[glyph]).picture : QImage());
+}
+
+// --- ConsoleLooks -----------------------------------------------------------
+
+void TForm1::ShowJumpButton(bool shown) { SetShown(jump_, shown); }
+void TForm1::ShowStartButton(bool shown) { SetShown(start_, shown); }
+
+void TForm1::SetPowerLook(bool on) {
+  SetPicture(power_, At(on ? on_ : off_).picture);
+  At(power_).hint = on ? kHintOff : kHintOn;
+}
+
+void TForm1::SetGameLook(int mode) {
+  SetPicture(game_, At(mode == 2 ? gameB_ : gameA_).picture);
+  At(game_).hint = mode == 2 ? kHintGameB : kHintGameA;
+}
+
+// --- Drawing ----------------------------------------------------------------
+
+void TForm1::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const QRect dirty = event->rect();
+  p.fillRect(dirty, Qt::white);
+  for (const Element& e : elements_) {
+    if (e.shown && !e.picture.isNull() && e.rect.intersects(dirty)) p.drawImage(e.rect.topLeft(), e.picture);
+  }
+}
+
+// --- Mouse ------------------------------------------------------------------
+
+bool TForm1::IsDragElement(int index) const {
+  return index >= 0 && (index == base_ || index == screenTop_ || index == jump_);
+}
+
+void TForm1::Im_BaseMouseDown(const Element&, Qt::MouseButton, int x, int y) {
+  DragX = x;
+  DragY = y;
+}
+
+void TForm1::Im_BaseMouseMove(const Element&, Qt::MouseButtons buttons, int x, int y) {
+  if (!(buttons & Qt::LeftButton)) return;
+  SetTop(Top() + (y - DragY));
+  SetLeft(Left() + (x - DragX));
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const int index = IndexAt(pos);
+  if (pressed_ < 0) {
+    pressed_ = index;
+    pressButton_ = event->button();
+  }
+  if (index < 0) return;
+  const Element& e = At(index);
+  const bool left = event->button() == Qt::LeftButton;
+  if (IsDragElement(index)) {
+    Im_BaseMouseDown(e, event->button(), pos.x() - e.rect.x(), pos.y() - e.rect.y());
+  } else if (index == game_ && left) {
+    engine_->Puls_GameMouseDown();
+  } else if (index == start_ && left) {
+    engine_->Puls_StartMouseDown();
+  }
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* event) {
+  // Positions from the pointer's screen position and where the window is
+  // now: a drag moves the window between events.
+  const QPoint local = event->globalPosition().toPoint() - mapToGlobal(QPoint(0, 0));
+  const int index = pressed_ >= 0 ? pressed_ : IndexAt(local);
+  if (pressed_ < 0) UpdateCursor(local);
+  if (!IsDragElement(index)) return;
+  const Element& e = At(index);
+  Im_BaseMouseMove(e, event->buttons(), local.x() - e.rect.x(), local.y() - e.rect.y());
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const int holder = pressed_;
+  if (event->buttons() == Qt::NoButton) pressed_ = -1;
+  if (event->button() == Qt::LeftButton && holder >= 0 && pressButton_ == Qt::LeftButton) {
+    if (holder == power_ && IndexAt(pos) == power_) {
+      engine_->Puls_GameOnClick();
+    } else if (holder == start_) {
+      engine_->Puls_StartMouseUp();
+    }
+  }
+  if (event->button() == Qt::RightButton && popupMenu_ != nullptr) {
+    popupMenu_->popup(event->globalPosition().toPoint());
+  }
+  if (pressed_ < 0) UpdateCursor(pos);
+}
+
+void TForm1::UpdateCursor(const QPoint& pos) {
+  const int index = IndexAt(pos);
+  const Qt::CursorShape shape = index >= 0 ? At(index).cursor : Qt::ArrowCursor;
+  if (cursor().shape() != shape) setCursor(shape);
+}
+
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int index = IndexAt(help->pos());
+    if (index >= 0 && !At(index).hint.isEmpty()) {
+      QToolTip::showText(help->globalPos(), At(index).hint, this, At(index).rect);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+// --- Keys -------------------------------------------------------------------
+
+namespace {
+bool GameKey(int qtKey, Key& key) {
+  switch (qtKey) {
+    case Qt::Key_Left: key = Key::Left; return true;
+    case Qt::Key_Right: key = Key::Right; return true;
+    case Qt::Key_Up: key = Key::Up; return true;
+    case Qt::Key_Down: key = Key::Down; return true;
+    case Qt::Key_Control: key = Key::Ctrl; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  Key key;
+  if (!GameKey(event->key(), key)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  engine_->FormKeyDown(key);  // auto-repeat arrives as repeated key-downs
+}
+
+void TForm1::keyReleaseEvent(QKeyEvent* event) {
+  Key key;
+  if (!GameKey(event->key(), key)) {
+    QWidget::keyReleaseEvent(event);
+    return;
+  }
+  // X11 sends a release before every repeated press; only the real one
+  // lets the key go.
+  if (event->isAutoRepeat()) return;
+  engine_->FormKeyUp(key);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (onClose_) onClose_();
+  event->accept();
+}
+
+}  // namespace vinelark

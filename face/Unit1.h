@@ -1,0 +1,118 @@
+// The main window: the pictured unit with its LCD segments laid over the
+// face, its outline, dragging, the console buttons and the keys. It owns
+// the engine and is the engine's display, clock and console looks.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine.h"
+#include "headless.h"
+#include "qt_clock.h"
+
+class QMenu;
+
+namespace vinelark {
+
+class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
+ public:
+  // One picture element of the face: a segment, a button or an area that
+  // only takes the mouse.
+  struct Element {
+    QString name;
+    QRect rect;
+    QImage picture;      // as drawn: segments keyed out, buttons opaque
+    bool shown = false;
+    bool segment = false;  // keyed out, takes no mouse input
+    QString hint;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+  };
+
+  // `settings` may be given for tests; otherwise the window opens the
+  // per-user store itself, once, and keeps it to the end.
+  explicit TForm1(SettingsStore* settings = nullptr, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  Engine& engine() { return *engine_; }
+  SettingsStore& settings() { return *settings_; }
+  QtGameClock& clock() { return clock_; }
+
+  // The popup menu opened by the right button anywhere on the face.
+  void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+  // Runs when the window closes (the sound player is released there).
+  void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
+
+  // Window position in screen pixels; assigning either moves the window.
+  int Left() const { return pos().x(); }
+  int Top() const { return pos().y(); }
+  void SetLeft(int left) { move(left, pos().y()); }
+  void SetTop(int top) { move(pos().x(), top); }
+
+  const Element* FindElement(const QString& name) const;
+  // The topmost shown element whose rectangle holds the point.
+  const Element* ElementAt(const QPoint& pos) const;
+  int DragX = 0;
+  int DragY = 0;
+
+  // SegmentDisplay
+  void SetLit(SegmentId id, bool lit) override;
+  bool IsLit(SegmentId id) const override;
+  void SetDigitShown(int pos, bool shown) override;
+  void SetDigitGlyph(int pos, int glyph) override;
+
+  // ConsoleLooks
+  void ShowJumpButton(bool shown) override;
+  void ShowStartButton(bool shown) override;
+  void SetPowerLook(bool on) override;
+  void SetGameLook(int mode) override;
+
+  // The drag handlers of Im_Base, Im_ScreenTop and Puls_Jump.
+  void Im_BaseMouseDown(const Element& sender, Qt::MouseButton button, int x, int y);
+  void Im_BaseMouseMove(const Element& sender, Qt::MouseButtons buttons, int x, int y);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void FormCreate();
+  Element& At(int index) { return elements_[static_cast<size_t>(index)]; }
+  int IndexOf(const QString& name) const;
+  void SetShown(int index, bool shown);
+  void SetPicture(int index, const QImage& picture);
+  int IndexAt(const QPoint& pos) const;
+  void UpdateCursor(const QPoint& pos);
+  bool IsDragElement(int index) const;
+
+  std::unique_ptr<SettingsStore> ownSettings_;
+  SettingsStore* settings_ = nullptr;
+  QtGameClock clock_;
+  TimeOfDayRandom random_;
+  std::unique_ptr<Engine> engine_;
+
+  std::vector<Element> elements_;         // in stacking order
+  std::vector<int> segmentIndex_;         // engine segment id -> element
+  int digitIndex_[kDigitPositions + 1] = {};
+  int glyphIndex_[10] = {};
+  int base_ = -1, screenTop_ = -1, jump_ = -1, power_ = -1, game_ = -1, start_ = -1;
+  int off_ = -1, on_ = -1, gameA_ = -1, gameB_ = -1;
+
+  int pressed_ = -1;  // element holding the mouse after a press
+  Qt::MouseButton pressButton_ = Qt::NoButton;
+  QMenu* popupMenu_ = nullptr;
+  std::function<void()> onClose_;
+};
+
+}  // namespace vinelark
