@@ -73,6 +73,11 @@ void PaintBody(QImage& img) {
   sheen2.closeSubpath();
   p.fillPath(sheen2, HGrad(400, 470, {{0.0, QColor(255, 255, 255, 0)}, {0.5, QColor(255, 255, 255, 8)},
                                      {1.0, QColor(255, 255, 255, 0)}}));
+  // The studio light falls off away from the upper left.
+  QRadialGradient falloff(QPointF(150, 110), 330);
+  falloff.setColorAt(0.0, QColor(255, 255, 255, 14));
+  falloff.setColorAt(1.0, QColor(255, 255, 255, 0));
+  p.fillRect(QRect(0, 0, kFaceWidth, kSeamY - 3), falloff);
   // The ceiling light mirrored in the sloping deck.
   p.fillRect(QRect(0, 440, kFaceWidth, kLipY - 440), [&] {
     QLinearGradient band(0, 440, 0, kLipY);
@@ -778,6 +783,30 @@ void ProductLabel(QPainter& p) {
   p.drawText(QPointF(300, 562), QStringLiteral("COLOUR LCD  ·  GAME A / GAME B"));
 }
 
+void Screw(QPainter& p, QPointF c) {
+  QPainterPath head;
+  head.addEllipse(c, 3.4, 3.4);
+  SoftShadow(p, head, QPointF(0.5, 1), 1, 200);
+  QRadialGradient g(c + QPointF(-1.2, -1.2), 4.5);
+  g.setColorAt(0.0, QColor(190, 192, 198));
+  g.setColorAt(0.6, QColor(96, 98, 104));
+  g.setColorAt(1.0, QColor(40, 40, 44));
+  p.fillPath(head, g);
+  p.setPen(QPen(QColor(20, 20, 22), 1.1));
+  p.drawLine(c + QPointF(-2.2, 0.9), c + QPointF(2.2, -0.9));
+  p.drawLine(c + QPointF(-0.9, -2.2), c + QPointF(0.9, 2.2));
+}
+
+// A few specks of dust on the plastic, as any photograph shows.
+void Dust(QPainter& p) {
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 70; ++i) {
+    const double x = 20 + (Noise(i, 1, 71) * 0.5 + 0.5) * 476, y = (Noise(i, 2, 71) * 0.5 + 0.5) * 575;
+    p.setBrush(QColor(200, 200, 205, 30 + int(40 * (Noise(i, 3, 71) * 0.5 + 0.5))));
+    p.drawEllipse(QPointF(x, y), 0.55, 0.55);
+  }
+}
+
 }  // namespace
 
 QImage PaintFace(const FaceState& state, const Sprites& sprites) {
@@ -804,6 +833,11 @@ QImage PaintFace(const FaceState& state, const Sprites& sprites) {
     StartKey(p, state.startDown);
     JumpButton(p, state.jumpDown);
     ProductLabel(p);
+    Screw(p, QPointF(30, 549));
+    Screw(p, QPointF(486, 549));
+    // Dust on the plastic; the screen is kept clean so the segments read.
+    p.setClipRegion(SilhouetteRegion().subtracted(QRegion(Place(QStringLiteral("Im_ScreenTop")))));
+    Dust(p);
   }
   // Plastic grain over the cabinet (the screen has its own, finer).
   const QRect screen = Place(QStringLiteral("Im_ScreenTop"));
