@@ -332,21 +332,22 @@ void PaintScreen(QImage& img, const Sprites& sprites) {
     bough.closeSubpath();
     SoftShadow(q, bough, QPointF(0, 2), 2, 150);
     q.fillPath(bough, VGrad(boughY - 4, boughY + 4, {{0.0, QColor(124, 90, 56)}, {1.0, QColor(56, 38, 24)}}));
-    // The vine the monkey climbs, winding round the trunk.
+    // The vine the monkey climbs, hanging from the canopy beside the trunk.
+    auto vineX = [](double y) { return 174 + 5.5 * std::sin((y - 80) / 9.0) + (y - 80) * 0.03; };
     QPainterPath vine;
-    vine.moveTo(176, 80);
-    for (int i = 0; i <= 32; ++i) {
-      const double y = 80 + i * 5;
-      vine.lineTo(174 + 7 * std::sin(i * 0.7) + i * 0.15, y);
-    }
-    q.setPen(QPen(QColor(40, 96, 42), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    vine.moveTo(vineX(80), 80);
+    for (double y = 81; y <= 238; y += 1) vine.lineTo(vineX(y), y);
     q.setBrush(Qt::NoBrush);
+    q.setPen(QPen(QColor(6, 20, 14, 160), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    q.drawPath(vine.translated(1.2, 1.2));  // its shadow on the bark and the night
+    q.setPen(QPen(QColor(30, 76, 36), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     q.drawPath(vine);
-    q.setPen(QPen(QColor(78, 140, 70), 0.7));
-    q.drawPath(vine.translated(-0.6, -0.4));
-    for (int i = 2; i < 32; i += 3) {
-      const double y = 80 + i * 5;
-      Leaf(q, QPointF(174 + 7 * std::sin(i * 0.7) + i * 0.15, y), 6, (i % 2 ? 200 : -20), QColor(38, 104, 46));
+    q.setPen(QPen(QColor(72, 124, 60), 0.7));
+    q.drawPath(vine.translated(-0.7, -0.3));
+    for (int i = 0; i < 14; ++i) {
+      const double y = 88 + i * 10.5 + Noise(i, 1, 33) * 2;
+      Leaf(q, QPointF(vineX(y), y), 5.5 + Noise(i, 2, 33), (i % 2 ? 210 : -30) + Noise(i, 3, 33) * 15,
+           QColor(34, 90, 42));
     }
 
     // Girders, one under each row's man cells, and their ladders.
