@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The main window in a real X server: it is really shaped, and a click on
+# the power switch lights the 0 of the score's last position.
+set -euo pipefail
+probe="$1"
+work="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+
+"$probe" 100 100 >"$work/probe.log" 2>&1 &
+wid="$(xdotool search --sync --onlyvisible --name 'Vinelark probe' | head -1)"
+sleep 0.5
+
+# The shape: xwininfo reports shape extents other than the full window.
+shape="$(xwininfo -shape -id "$wid" | sed -n 's/.*Window shape extents: *//p')"
+[ -n "$shape" ] && [ "$shape" != "516x579+0+0" ] || { echo "window not shaped: '$shape'"; exit 1; }
+
+pixel() { convert "$1" -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" -crop "1x1+$2+$3" info:; }
+import -window root "$work/before.png"
+# Top-left corner of the client area lies outside the silhouette: the black
+# root shows through. The middle of the face does not.
+read -r r g b <<<"$(pixel "$work/before.png" 100 100)"
+[ "$r$g$b" = "000" ] || { echo "outside the outline is not the root: $r $g $b"; exit 1; }
+read -r r g b <<<"$(pixel "$work/before.png" 358 400)"
+[ "$r$g$b" != "000" ] || { echo "the face is not drawn"; exit 1; }
+
+yellow_in_pos5() {
+  # Im_NumPos5 at 327,67 11x19 in the window.
+  convert "$1" -crop 11x19+427+167 +repage txt:- |
+    awk -F'[(,)]' 'NR > 1 && $3 > 170 && $4 > 140 && $5 < 110 { n++ } END { print n + 0 }'
+}
+[ "$(yellow_in_pos5 "$work/before.png")" -lt 3 ] || { echo "position 5 lit before power-on"; exit 1; }
+
+# Power switch at 216,446 28x31.
+xdotool mousemove 330 561 click 1
+sleep 0.5
+import -window root "$work/after.png"
+lit="$(yellow_in_pos5 "$work/after.png")"
+[ "$lit" -ge 10 ] || { echo "power-on did not light position 5 (yellow pixels: $lit)"; exit 1; }
+echo "shaped window, power-on lit $lit yellow pixels in position 5"
