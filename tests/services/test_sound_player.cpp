@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -318,6 +319,8 @@ const BrokenFile kBrokenFiles[] = {
     {"Directory", [](const fs::path& p, const std::vector<char>&) { fs::create_directory(p); }},
 };
 
+void PrintTo(const BrokenFile& b, std::ostream* os) { *os << b.name; }
+
 class BrokenSampleTest : public SoundPlayerTest,
                          public ::testing::WithParamInterface<std::tuple<Sample, BrokenFile>> {};
 
@@ -393,6 +396,8 @@ const NoDevice kNoDevices[] = {
     {"BogusDriver", "no-such-driver", nullptr, SoundPlayer::kOutputServer},
     {"DiskCannotOpen", "disk", "/nonexistent-dir/out.raw", SoundPlayer::kOutputCard},
 };
+
+void PrintTo(const NoDevice& d, std::ostream* os) { *os << d.name; }
 
 class NoDeviceTest : public SoundPlayerTest, public ::testing::WithParamInterface<NoDevice> {};
 
