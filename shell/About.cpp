@@ -1,0 +1,64 @@
+#include "About.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+
+#include "assets.h"
+
+namespace vinelark {
+
+TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("About the author..."));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(275, 224);
+  setModal(false);
+  move(0, 0);  // opens at the top left corner of the screen
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+
+  auto* bevel = new QFrame(this);
+  bevel->setObjectName(QStringLiteral("Bevel_Foto"));
+  bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  bevel->setLineWidth(2);
+  bevel->setGeometry(9, 9, 256, 84);
+  auto* photo = new QLabel(this);
+  photo->setObjectName(QStringLiteral("Im_Foto"));
+  photo->setPixmap(QPixmap::fromImage(LoadPicture(QStringLiteral("Im_Foto"))));
+  photo->setGeometry(9, 9, 252, 84);
+
+  struct Line {
+    const char* key;
+    const char* caption;
+    const char* value;
+  };
+  const Line lines[] = {
+      {"Name", "My real name:", "The Vinelark team"},
+      {"Place", "My birthplace:", "A small workshop"},
+      {"Date", "My birth date:", "30 December 2026"},
+      {"Occupation", "My current occupation:", "Tabletop simulators"},
+      {"Hobby", "My hobby:", "Old LCD games"},
+  };
+  int top = 104;
+  for (const Line& l : lines) {
+    auto* caption = new QLabel(QString::fromUtf8(l.caption), this);
+    caption->setObjectName(QStringLiteral("La_%1%2").arg(QLatin1String(l.key)).arg(1));
+    caption->setStyleSheet(QStringLiteral("color: silver; background: transparent;"));
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(11);
+    caption->setFont(f);
+    caption->setGeometry(13, top, 140, 14);
+    auto* value = new QLabel(QString::fromUtf8(l.value), this);
+    value->setObjectName(QStringLiteral("La_%1%2").arg(QLatin1String(l.key)).arg(2));
+    value->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    f.setBold(true);
+    value->setFont(f);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setGeometry(261 - 150, top, 150, 14);
+    top += 24;
+  }
+}
+
+}  // namespace vinelark

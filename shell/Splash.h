@@ -1,0 +1,69 @@
+// The start-up dialog, which also owns the main window's popup menu.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <functional>
+
+namespace vinelark {
+
+class TForm1;
+class TAboutForm;
+class SoundPlayer;
+
+// Where the main window goes on a screen of the given size.
+QPoint MainWindowPlace(const QSize& screen, const QSize& window);
+
+class TSplashForm : public QDialog {
+ public:
+  // The hooks let tests see the beeps and the files opened; the program
+  // uses the defaults (the system beep, the desktop's default handler).
+  struct Hooks {
+    std::function<void()> beep;
+    std::function<void(const QUrl&)> open;
+  };
+
+  TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, Hooks hooks = {});
+
+  QComboBox* CB_Sound = nullptr;
+  QPushButton* Puls_Play = nullptr;
+  QLabel* La_Http = nullptr;
+  QLabel* La_Email = nullptr;
+  QMenu* PM_Menu = nullptr;
+  QAction* PM_1About = nullptr;
+  QAction* PM_3Readme = nullptr;
+  QAction* PM_4Whatsnew = nullptr;
+  QAction* PM_6Instruct = nullptr;
+  QAction* PM_8Hiscore = nullptr;
+  QAction* PM_10Exit = nullptr;
+
+  void Puls_PlayClick();
+  // Exit status the program should end with; 0 while all is well.
+  int ExitStatus() const { return exitStatus_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void CB_SoundChange();
+  void BuildMenu();
+  void OpenFile(const QString& relativePath);
+  QLabel* AddLabel(const QString& text, QRect place, const QString& colour, int pixels, bool bold,
+                   Qt::Alignment align);
+
+  TForm1& form_;
+  TAboutForm& about_;
+  SoundPlayer& sound_;
+  Hooks hooks_;
+  int exitStatus_ = 0;
+  bool played_ = false;
+};
+
+}  // namespace vinelark
