@@ -243,7 +243,7 @@ void TSplashForm::Puls_PlayClick() {
   if (settings.ReadInteger("FirstRun", 0) != 1) {
     settings.WriteInteger("FirstRun", 1);
     hooks_.beep();
-    QMessageBox note(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+    QMessageBox note(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle),
                      QStringLiteral("This game lacks the instructions browser. If you own the paper manual, "
                                     "please contact me!"),
                      QMessageBox::Ok);

@@ -15,6 +15,10 @@ class TForm1;
 class TAboutForm;
 class SoundPlayer;
 
+// The program's title: the task bar's name for it and the first-run
+// note's caption.
+inline constexpr char kApplicationTitle[] = "Vinelark (Ortix, Tabletop) Simulator";
+
 // Where the main window goes on a screen of the given size.
 QPoint MainWindowPlace(const QSize& screen, const QSize& window);
 

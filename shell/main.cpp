@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   PreferX11UnderWayland();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vinelark"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Vinelark (Ortix, Tabletop) Simulator"));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(vinelark::kApplicationTitle));
   QApplication::setQuitOnLastWindowClosed(false);
 
   vinelark::SoundPlayer sound;

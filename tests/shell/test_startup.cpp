@@ -1,0 +1,302 @@
+// The program's start-up as a user meets it: the dialog, the first-run
+// note, the placement of the unit, the menu and its shortcuts. Message boxes
+// are read and closed by the test.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "About.h"
+#include "Splash.h"
+#include "Unit1.h"
+#include "settings_store.h"
+#include "sound_player.h"
+
+namespace vinelark {
+namespace {
+
+struct Box {
+  QString title, text;
+  QMessageBox::Icon icon;
+  int buttons;
+  QPoint mainWindowAt;
+  int beepsBefore;
+};
+
+// A whole program: its own settings folder, its own current directory.
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config.isValid() && cwd.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    oldCwd = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    qputenv("SDL_AUDIODRIVER", "dummy");
+  }
+  void TearDown() override {
+    splash.reset();
+    about.reset();
+    form.reset();
+    store.reset();
+    QDir::setCurrent(oldCwd);
+  }
+  void Seed(const char* name, int value) { QtSettingsStore().WriteInteger(name, value); }
+  int Stored(const char* name) { return QtSettingsStore().ReadInteger(name, -99); }
+  void Samples(bool withStart = true) {
+    QDir().mkpath(cwd.filePath("SOUND"));
+    for (const char* s : {"Start", "Move", "Jump", "MoveUp", "Bonus", "Bonus2", "Miss", "Cake", "Over"}) {
+      if (!withStart && std::string(s) == "Start") continue;
+      QFile::copy(QStringLiteral(VINELARK_SOUND_SOURCE "/%1.wav").arg(s),
+                  cwd.filePath(QStringLiteral("SOUND/%1.wav").arg(s)));
+    }
+  }
+  // Creates the windows in the program's order.
+  void Launch() {
+    store = std::make_unique<QtSettingsStore>();
+    form = std::make_unique<TForm1>(store.get());
+    form->show();
+    about = std::make_unique<TAboutForm>();
+    TSplashForm::Hooks hooks;
+    hooks.beep = [this] { ++beeps; };
+    hooks.open = [this](const QUrl& u) { opened.push_back(u); };
+    splash = std::make_unique<TSplashForm>(*form, *about, sound, hooks);
+    splash->show();
+  }
+  // Presses PLAY, reading and dismissing every message box it shows.
+  void Play() {
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      boxes.push_back({box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()),
+                       form->pos(), beeps});
+      box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    QTest::mouseClick(splash->Puls_Play, Qt::LeftButton);
+    poll.stop();
+  }
+  QPoint Expected() const { return MainWindowPlace(form->screen()->geometry().size(), form->size()); }
+
+  QTemporaryDir config, cwd;
+  QString oldCwd;
+  SoundPlayer sound;
+  std::unique_ptr<QtSettingsStore> store;
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TAboutForm> about;
+  std::unique_ptr<TSplashForm> splash;
+  int beeps = 0;
+  std::vector<QUrl> opened;
+  std::vector<Box> boxes;
+};
+
+const QPoint kOffScreen(-500, -800);
+
+TEST_F(Startup, FirstRunAsksBeepsShowsTheNoteAndOnlyThenPlacesTheUnit) {
+  Launch();
+  EXPECT_EQ(splash->windowTitle(), "About Vinelark (Tabletop)...");
+  EXPECT_EQ(splash->size(), QSize(269, 386));
+  EXPECT_EQ(form->pos(), kOffScreen);
+  EXPECT_EQ(splash->CB_Sound->currentIndex(), -1);
+  EXPECT_FALSE(splash->Puls_Play->isEnabled());
+  EXPECT_EQ(splash->CB_Sound->count(), 3);
+  EXPECT_EQ(splash->CB_Sound->itemText(0), "Windows MM");
+  EXPECT_EQ(splash->CB_Sound->itemText(1), "DirectSound");
+  EXPECT_EQ(splash->CB_Sound->itemText(2), "(no sound)");
+  EXPECT_FALSE(splash->CB_Sound->isEditable());
+  splash->CB_Sound->setCurrentIndex(2);
+  EXPECT_TRUE(splash->Puls_Play->isEnabled());
+  Play();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Vinelark (Ortix, Tabletop) Simulator");
+  EXPECT_EQ(boxes[0].text,
+            "This game lacks the instructions browser. If you own the paper manual, please contact me!");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+  EXPECT_EQ(boxes[0].buttons, 1);
+  EXPECT_EQ(boxes[0].beepsBefore, 1);
+  EXPECT_EQ(boxes[0].mainWindowAt, kOffScreen);
+  EXPECT_EQ(form->pos(), Expected());
+  EXPECT_FALSE(splash->isVisible());
+  EXPECT_FALSE(form->engine().SoundOn);
+  EXPECT_EQ(sound.SdlCalls(), 0);
+  EXPECT_EQ(Stored("SoundMode"), 2);
+  EXPECT_EQ(Stored("FirstRun"), 1);
+}
+
+TEST_F(Startup, SecondRunPreselectsTheChoiceAndShowsNoNote) {
+  Samples();
+  Seed("SoundMode", 0);
+  Seed("FirstRun", 1);
+  Seed("HiScoreA", 77);
+  Launch();
+  EXPECT_EQ(form->engine().HiA, 77);
+  EXPECT_EQ(splash->CB_Sound->currentIndex(), 0);
+  EXPECT_TRUE(splash->Puls_Play->isEnabled());
+  EXPECT_EQ(splash->focusWidget(), splash->Puls_Play);
+  Play();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(beeps, 0);
+  EXPECT_TRUE(form->engine().SoundOn);
+  EXPECT_TRUE(sound.Loaded(Sample::Start));
+  EXPECT_EQ(form->pos(), Expected());
+  EXPECT_EQ(Stored("SoundMode"), 0);
+}
+
+TEST_F(Startup, FirstRunValuesOtherThanOneShowTheNoteAgain) {
+  Seed("SoundMode", 2);
+  Seed("FirstRun", 2);
+  Launch();
+  Play();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(Stored("FirstRun"), 1);
+}
+
+TEST_F(Startup, AStoredChoiceOutOfRangeSelectsNothing) {
+  for (int mode : {5, -1, 3}) {
+    Seed("SoundMode", mode);
+    Launch();
+    EXPECT_EQ(splash->CB_Sound->currentIndex(), -1) << mode;
+    EXPECT_FALSE(splash->Puls_Play->isEnabled()) << mode;
+    splash.reset();
+    about.reset();
+    form.reset();
+  }
+}
+
+TEST_F(Startup, MissingStartSampleReportsAndEndsWithoutTheUnitEverShowing) {
+  Samples(/*withStart=*/false);
+  Seed("SoundMode", 1);
+  Seed("FirstRun", 1);
+  Launch();
+  Play();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Error");
+  EXPECT_EQ(boxes[0].text, "Sound folder unproperly installed. Read instructions then reinstall.");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].buttons, 1);
+  EXPECT_EQ(splash->ExitStatus(), 1);
+  EXPECT_EQ(form->pos(), kOffScreen);
+  EXPECT_EQ(Stored("SoundMode"), -1);
+}
+
+TEST_F(Startup, NoSoundRunsEvenWithoutASoundFolder) {
+  Seed("FirstRun", 1);
+  Launch();
+  splash->CB_Sound->setCurrentIndex(2);
+  Play();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(splash->ExitStatus(), 0);
+  EXPECT_EQ(form->pos(), Expected());
+  EXPECT_EQ(sound.SdlCalls(), 0);
+}
+
+TEST(Placement, CentresTheUnitAndKeepsItsTopOnSmallScreens) {
+  struct Case {
+    QSize screen;
+    QPoint at;
+  };
+  for (const Case& c : {Case{{800, 600}, {142, 0}}, Case{{1024, 768}, {254, 94}}, Case{{1280, 1024}, {382, 222}},
+                        Case{{1024, 600}, {254, 0}}, Case{{1024, 601}, {254, 11}}, Case{{515, 579}, {0, 0}},
+                        Case{{400, 500}, {-58, 0}}}) {
+    EXPECT_EQ(MainWindowPlace(c.screen, QSize(516, 579)), c.at) << c.screen.width() << "x" << c.screen.height();
+  }
+}
+
+class Running : public Startup {
+ protected:
+  void SetUp() override {
+    Startup::SetUp();
+    Seed("SoundMode", 2);
+    Seed("FirstRun", 1);
+    Launch();
+    form->SetCloseHandler([this] { ++closed; });
+    Play();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  void Key(Qt::Key k) { QTest::keyClick(form->windowHandle(), k); }
+  int closed = 0;
+};
+
+TEST_F(Running, TheMenuHoldsItsItemsInOrder) {
+  const QList<QAction*> items = splash->PM_Menu->actions();
+  std::vector<std::string> got;
+  for (QAction* a : items) {
+    got.push_back(a->isSeparator() ? "-" : (a->text() + " " + a->shortcut().toString() +
+                                            (a->isEnabled() ? "" : " (off)")).toStdString());
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"About... F1", "-", "View 'Readme.txt' F2", "View 'Whatsnew.txt' F3 (off)",
+                                           "-", "Open 'Manual.exe' F4 (off)", "-", "Reset Hiscores ", "-",
+                                           "E&xit Esc"}));
+  EXPECT_EQ(splash->PM_Menu->defaultAction(), splash->PM_1About);
+}
+
+TEST_F(Running, F1ShowsTheAboutBoxBesideTheRunningUnit) {
+  Key(Qt::Key_F1);
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_FALSE(about->isModal());
+  EXPECT_EQ(about->windowTitle(), "About the author...");
+  EXPECT_EQ(about->size(), QSize(275, 224));
+  about->close();
+  EXPECT_FALSE(about->isVisible());
+  form->activateWindow();  // the user comes back to the unit
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  Key(Qt::Key_F1);
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_EQ(closed, 0);
+}
+
+TEST_F(Running, F2OpensTheReadMeOfTheCurrentDirectoryAndF3F4DoNothing) {
+  Key(Qt::Key_F3);
+  Key(Qt::Key_F4);
+  EXPECT_TRUE(opened.empty());
+  Key(Qt::Key_F2);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QDir(cwd.path()).absoluteFilePath("readme.txt")));
+}
+
+TEST_F(Running, TheLinksOpenTheirAddresses) {
+  QTest::mouseClick(splash->La_Http, Qt::LeftButton);
+  QTest::mouseClick(splash->La_Email, Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].scheme(), "https");
+  EXPECT_EQ(opened[1].toString(), splash->La_Email->text());
+  EXPECT_TRUE(splash->La_Email->text().startsWith("mailto:"));
+}
+
+TEST_F(Running, EscClosesTheMainWindow) {
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Running, ResetDuringAGameZeroesBothAndBeeps) {
+  Seed("HiScoreA", 300);
+  Seed("HiScoreB", 40);
+  form->engine().HiA = 300;
+  form->engine().HiB = 40;
+  form->engine().Puls_GameOnClick();
+  form->engine().Puls_StartMouseDown();
+  form->engine().Puls_StartMouseUp();
+  splash->PM_8Hiscore->trigger();
+  EXPECT_EQ(form->engine().HiA, 0);
+  EXPECT_EQ(form->engine().HiB, 0);
+  EXPECT_EQ(Stored("HiscoreA"), 0);
+  EXPECT_EQ(Stored("HiscoreB"), 0);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(form->engine().GameState, 1);
+}
+
+}  // namespace
+}  // namespace vinelark
