@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The installed program under a real X server, driven only by xdotool from a
+# fresh home: pick "(no sound)", PLAY, dismiss the note, power on, start,
+# walk, Esc; then a second run starts with the choice kept and no note.
+set -euo pipefail
+build="$1"
+work="$(mktemp -d)"
+cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+mkdir -p "$work/home"
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp >/dev/null 2>&1 &
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work"
+unset XDG_CONFIG_HOME QT_QPA_PLATFORM SDL_AUDIODRIVER
+
+start_program() {
+  (cd / && exec "$work/prefix/bin/vinelark" >"$work/log" 2>&1) &
+  pid=$!
+  dialog="$(xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  dx=$X dy=$Y
+}
+# The main window: the 516x579 one with the program's title.
+main_window_at() {
+  for w in $(xdotool search --name 'Vinelark \(Ortix, Tabletop\) Simulator'); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if [ "$WIDTH" = 516 ] && [ "$HEIGHT" = 579 ]; then echo "$X $Y"; return; fi
+  done
+}
+yellow_pixels() {  # screenshot, x, y, w, h
+  convert "$1" -crop "$4x$5+$2+$3" +repage txt:- |
+    awk -F'[(,)]' 'NR > 1 && $3 > 170 && $4 > 140 && $5 < 110 { n++ } END { print n + 0 }'
+}
+
+# --- First run -------------------------------------------------------------
+start_program
+read -r mx my <<<"$(main_window_at)"
+[ "$mx $my" = "-500 -800" ] || fail "main window not off the screen at start: $mx $my"
+xdotool mousemove $((dx + 187)) $((dy + 330)) click 1   # open the list
+sleep 0.4
+xdotool key Down Down Down Return                          # "(no sound)"
+sleep 0.3
+xdotool mousemove $((dx + 134)) $((dy + 365)) click 1    # PLAY
+sleep 1
+read -r mx my <<<"$(main_window_at)"
+[ "$mx $my" = "-500 -800" ] || fail "main window on screen before the note was dismissed"
+xdotool mousemove 512 384 key Return                       # the note, centred
+sleep 1
+read -r mx my <<<"$(main_window_at)"
+[ "$mx $my" = "254 94" ] || fail "main window not placed at 254,94 but at $mx $my"
+
+xdotool mousemove $((mx + 230)) $((my + 461)) click 1    # power
+sleep 0.3
+xdotool mousemove $((mx + 353)) $((my + 457)) mousedown 1 # start
+sleep 0.3
+xdotool mouseup 1
+sleep 4.8                                                  # the start sequence
+xdotool mousemove $((mx + 258)) $((my + 300)) key Left
+sleep 0.6
+import -window root "$work/walk.png"
+# Im_Man0901 at 301,200 13x21 lit, Im_Man1101 at 321,200 15x22 dark.
+[ "$(yellow_pixels "$work/walk.png" $((mx + 301)) $((my + 200)) 13 21)" -ge 15 ] || fail "the man did not walk to (9,1)"
+[ "$(yellow_pixels "$work/walk.png" $((mx + 321)) $((my + 200)) 15 22)" -lt 5 ] || fail "(11,1) still lit"
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
+wait "$pid" || fail "the program ended with status $?"
+conf="$HOME/.config/Quorvel/Tandrup.conf"
+grep -q '^SoundMode=2$' "$conf" || fail "SoundMode not stored"
+grep -q '^FirstRun=1$' "$conf" || fail "FirstRun not stored"
+
+# --- Second run: the choice is kept, PLAY works at once, no note -----------
+start_program
+xdotool mousemove $((dx + 134)) $((dy + 365)) click 1    # PLAY
+sleep 1
+read -r mx my <<<"$(main_window_at)"
+[ "$mx $my" = "254 94" ] || fail "second run: main window at $mx $my (a note in the way?)"
+xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+wait "$pid" || fail "second run ended with status $?"
+echo "installed program: first run, note, play, walk, Esc; second run kept the choice"
