@@ -157,50 +157,34 @@ void Engine::TimerMoveTimer() {
   Enable(TimerId::TimerMove, false);
 }
 
-void Engine::TimerMoveUpTimer() {
-  if (ClimbUpStep == 1) {
-    MoveManTo(ManRow % 2 != 0 ? 1 : 11, ManRow + 1);
-    Suona(Sample::MoveUp);
-  } else if (ClimbUpStep == 2) {
+// Step 1 of a climb or jump puts the man on the far side with its sound;
+// step 2 gives the keys back.
+void Engine::TimedMoveStep(TimerId timer, int& step, int col, int row, Sample sound, bool showScore) {
+  if (step == 1) {
+    MoveManTo(col, row);
+    Suona(sound);
+  } else if (step == 2) {
     InputReady = true;
-    Enable(TimerId::TimerMoveUp, false);
+    Enable(timer, false);
+    if (showScore) TrasformaScore(Score);
   }
-  ++ClimbUpStep;
+  ++step;
+}
+
+void Engine::TimerMoveUpTimer() {
+  TimedMoveStep(TimerId::TimerMoveUp, ClimbUpStep, ManRow % 2 != 0 ? 1 : 11, ManRow + 1, Sample::MoveUp, false);
 }
 
 void Engine::TimerMoveDownTimer() {
-  if (ClimbDownStep == 1) {
-    MoveManTo(ManRow % 2 != 0 ? 3 : 9, ManRow);
-    Suona(Sample::MoveUp);
-  } else if (ClimbDownStep == 2) {
-    InputReady = true;
-    Enable(TimerId::TimerMoveDown, false);
-  }
-  ++ClimbDownStep;
+  TimedMoveStep(TimerId::TimerMoveDown, ClimbDownStep, ManRow % 2 != 0 ? 3 : 9, ManRow, Sample::MoveUp, false);
 }
 
 void Engine::TimerJumpLeftTimer() {
-  if (JumpLeftStep == 1) {
-    MoveManTo(ManCol - 1, ManRow);
-    Suona(Sample::Jump);
-  } else if (JumpLeftStep == 2) {
-    InputReady = true;
-    Enable(TimerId::TimerJumpLeft, false);
-    TrasformaScore(Score);
-  }
-  ++JumpLeftStep;
+  TimedMoveStep(TimerId::TimerJumpLeft, JumpLeftStep, ManCol - 1, ManRow, Sample::Jump, true);
 }
 
 void Engine::TimerJumpRightTimer() {
-  if (JumpRightStep == 1) {
-    MoveManTo(ManCol + 1, ManRow);
-    Suona(Sample::Jump);
-  } else if (JumpRightStep == 2) {
-    InputReady = true;
-    Enable(TimerId::TimerJumpRight, false);
-    TrasformaScore(Score);
-  }
-  ++JumpRightStep;
+  TimedMoveStep(TimerId::TimerJumpRight, JumpRightStep, ManCol + 1, ManRow, Sample::Jump, true);
 }
 
 void Engine::TimerCakeTimer() {

@@ -94,6 +94,8 @@ enum class TimerId : int {
 };
 constexpr int kTimerCount = 12;
 const char* TimerName(TimerId id);
+// The interval a timer has when the main window is created.
+int CreationInterval(TimerId id);
 
 // Named repeating timers. Setting a different interval while enabled
 // restarts the countdown; setting the same interval, or enabling an enabled
@@ -280,6 +282,7 @@ class Engine {
   void MoveManTo(int col, int row);
   void LockOut();
   void StartTimed(TimerId timer, int& step);
+  void TimedMoveStep(TimerId timer, int& step, int col, int row, Sample sound, bool showScore);
   void RollRight(int row, int lowestTarget);
   void RollLeft(int row);
   void Take(int col, int row, int fromCol, int fromRow);

@@ -10,13 +10,8 @@ namespace vinelark {
 // ---------------------------------------------------------------------------
 // VirtualClock
 
-namespace {
-// Creation intervals, in timer-table order.
-constexpr int kCreationInterval[kTimerCount] = {1, 1, 1, 1, 340, 340, 300, 300, 300, 1, 480, 480};
-}  // namespace
-
 VirtualClock::VirtualClock() {
-  for (int i = 0; i < kTimerCount; ++i) slots_[i].interval = kCreationInterval[i];
+  for (int i = 0; i < kTimerCount; ++i) slots_[i].interval = CreationInterval(static_cast<TimerId>(i));
 }
 
 void VirtualClock::SetInterval(TimerId id, int ms) {

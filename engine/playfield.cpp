@@ -11,8 +11,6 @@ constexpr Engine::Difficulty kGameB[13] = {
     {0, 1, 1}, {8, 8, 8}, {8, 8, 8}, {8, 8, 8}, {8, 8, 8}, {8, 7, 7}, {8, 7, 7},
     {9, 7, 7}, {9, 7, 7}, {9, 6, 6}, {9, 6, 6}, {9, 6, 6}, {9, 5, 6}};
 
-// Creation intervals, in timer-table order.
-constexpr int kCreationInterval[kTimerCount] = {1, 1, 1, 1, 340, 340, 300, 300, 300, 1, 480, 480};
 }  // namespace
 
 Engine::Engine(SegmentDisplay& display, GameClock& clock, SettingsStore& settings,
@@ -25,7 +23,7 @@ Engine::Engine(SegmentDisplay& display, GameClock& clock, SettingsStore& setting
   for (int i = 0; i < kTimerCount; ++i) {
     const auto id = static_cast<TimerId>(i);
     clock_.SetEnabled(id, false);
-    clock_.SetInterval(id, kCreationInterval[i]);
+    clock_.SetInterval(id, CreationInterval(id));
   }
   for (SegmentId id = 0; id < kSegmentCount; ++id) display_.SetLit(id, false);
   for (int pos = 1; pos <= kDigitPositions; ++pos) {

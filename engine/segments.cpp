@@ -116,6 +116,12 @@ const char* TimerName(TimerId id) {
   return (i >= 0 && i < kTimerCount) ? kNames[i] : "";
 }
 
+int CreationInterval(TimerId id) {
+  static constexpr int kIntervals[kTimerCount] = {1, 1, 1, 1, 340, 340, 300, 300, 300, 1, 480, 480};
+  const int i = static_cast<int>(id);
+  return (i >= 0 && i < kTimerCount) ? kIntervals[i] : 1;
+}
+
 const char* SampleName(Sample s) {
   static constexpr const char* kNames[kSampleCount] = {"Start", "Move",   "Jump", "MoveUp", "Bonus",
                                                        "Bonus2", "Miss", "Cake", "Over"};

@@ -2,17 +2,13 @@
 
 namespace vinelark {
 
-namespace {
-constexpr int kCreationInterval[kTimerCount] = {1, 1, 1, 1, 340, 340, 300, 300, 300, 1, 480, 480};
-}
-
 QtGameClock::QtGameClock(QObject* parent) : QObject(parent) {
   for (int i = 0; i < kTimerCount; ++i) {
     auto* timer = new QTimer(this);
     // The coarse default wanders by several percent: a 300 ms tick must
     // stay a 300 ms tick.
     timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(kCreationInterval[i]);
+    timer->setInterval(CreationInterval(static_cast<TimerId>(i)));
     const auto id = static_cast<TimerId>(i);
     connect(timer, &QTimer::timeout, this, [this, id] {
       if (handler_) handler_(id);
