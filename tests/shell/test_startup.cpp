@@ -298,5 +298,31 @@ TEST_F(Running, ResetDuringAGameZeroesBothAndBeeps) {
   EXPECT_EQ(form->engine().GameState, 1);
 }
 
+TEST_F(Running, ABeatenHiScoreReachesTheSettingsFileAndAnEqualOneDoesNot) {
+  Engine& e = form->engine();
+  struct Case {
+    int score;
+    int stored;
+  };
+  // 120 beats the stored 0; a later 120 only equals it; 121 beats it.
+  for (const Case& c : {Case{120, 120}, Case{120, 120}, Case{121, 121}}) {
+    if (e.GameState == 0) e.Puls_GameOnClick();
+    e.Puls_StartMouseDown();
+    e.Puls_StartMouseUp();
+    e.BloccaTimers();  // straight to the last miss, on the real clock
+    e.Score = c.score;
+    e.Lives = 1;
+    e.ProcMiss();
+    QTRY_VERIFY_WITH_TIMEOUT(e.MissStep >= 3, 3000);  // past the game-over step
+    // A new store, as the next run opens it, reads it under the other spelling.
+    EXPECT_EQ(Stored("HiscoreA"), c.stored);
+    e.Puls_GameOnClick();  // power off ends the game-over display
+  }
+  QSettings file(QSettings::NativeFormat, QSettings::UserScope, "Quorvel", "Tandrup");
+  int spellings = 0;
+  for (const QString& key : file.allKeys()) spellings += key.compare("hiscorea", Qt::CaseInsensitive) == 0;
+  EXPECT_EQ(spellings, 1);
+}
+
 }  // namespace
 }  // namespace vinelark
