@@ -1,6 +1,7 @@
 #include "extras.h"
 
 #include <QPainter>
+#include <QRadialGradient>
 #include <QPainterPath>
 #include <QTransform>
 
@@ -44,9 +45,14 @@ QImage PaintPiccina(const QImage& face) {
   QPainter p(&out);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  // A light studio backdrop and the table top.
-  p.fillRect(out.rect(), VGrad(0, 159, {{0.0, QColor(250, 250, 252)}, {0.72, QColor(226, 228, 234)},
-                                        {0.73, QColor(206, 208, 214)}, {1.0, QColor(236, 237, 240)}}));
+  // A dim studio backdrop that melts into the dialog's black, a spotlight
+  // behind the unit and the edge of the table top.
+  p.fillRect(out.rect(), VGrad(0, 159, {{0.0, QColor(8, 8, 10)}, {0.72, QColor(22, 22, 26)},
+                                        {0.73, QColor(44, 44, 50)}, {1.0, QColor(10, 10, 12)}}));
+  QRadialGradient spot(QPointF(112, 70), 100);
+  spot.setColorAt(0.0, QColor(120, 122, 132, 150));
+  spot.setColorAt(1.0, QColor(0, 0, 0, 0));
+  p.fillRect(out.rect(), spot);
   // Turned a little to the right: the right edge recedes, the left side shows.
   const QPolygonF src({QPointF(0, 0), QPointF(516, 0), QPointF(516, 579), QPointF(0, 579)});
   const QPolygonF dst({QPointF(66, 5), QPointF(166, 14), QPointF(166, 144), QPointF(66, 153)});
