@@ -1,6 +1,7 @@
 #include "settings_store.h"
 
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,17 @@ QString DescribeAccessProblem(const QString& path) {
   return QStringLiteral("the system refused the write");
 #endif
 }
+
+#ifndef Q_OS_WIN
+// QSettings waits up to half a minute on a lock file it cannot tie to a
+// live process, such as one a run killed while taking it left empty. A
+// writer holds the lock for a moment only, so after a second it is dead.
+void ClearDeadLock(const QString& path) {
+  QLockFile lock(path + QStringLiteral(".lock"));
+  lock.setStaleLockTime(1000);
+  if (lock.tryLock(3000)) lock.unlock();
+}
+#endif
 
 }  // namespace
 
@@ -80,6 +92,9 @@ void QtSettingsStore::Store(const QString& name, const QString& text) {
     if (key != name && SameSettingName(key.toStdString(), plain)) settings_->remove(key);
   }
   settings_->setValue(name, text);
+#ifndef Q_OS_WIN
+  ClearDeadLock(settings_->fileName());
+#endif
   settings_->sync();
 }
 

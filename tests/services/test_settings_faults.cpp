@@ -1,0 +1,350 @@
+// The settings store when things go wrong: a run killed in the middle of
+// writing, files that were damaged or hold numbers out of range, a lock
+// left behind, a folder that cannot be written. Every check is made the
+// way the next run of the program would see it: by a new process.
+//
+// The kill test is seeded; set VINELARK_FAULTS_SEED to replay a failure.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct ProbeRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+  qint64 ms = 0;
+};
+
+class SettingsFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    UseConfigFolder(dir_.path() + "/config");
+  }
+
+  void UseConfigFolder(const QString& folder) {
+    config_ = folder;
+    qputenv("XDG_CONFIG_HOME", config_.toLocal8Bit());
+  }
+
+  QString Folder() const { return config_ + "/Quorvel"; }
+  QString File() const { return Folder() + "/Tandrup.conf"; }
+
+  ProbeRun Probe(const QStringList& args) const {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config_);
+    process.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(SETTINGS_PROBE, args);
+    ProbeRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
+    run.ms = clock.elapsed();
+    run.exitCode = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+  }
+
+  void PutFile(const QByteArray& bytes) const {
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    QFile file(File());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+
+  QTemporaryDir dir_;
+  QString config_;
+};
+
+// A writer process with its report pipe.
+struct Writer {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string text;  // everything read from the pipe so far
+
+  // Reads until the pipe holds line or closes; false on timeout.
+  bool WaitFor(const std::string& line, int timeoutMs) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (text.find(line) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          give_up - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      if (!ReadSome()) return text.find(line) != std::string::npos;
+    }
+    return true;
+  }
+
+  // False at the end of the pipe.
+  bool ReadSome() {
+    char buf[4096];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    text.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  void ReadToEnd() {
+    while (ReadSome()) {
+    }
+  }
+};
+
+Writer StartWriter(long first) {
+  Writer w;
+  int fds[2];
+  if (pipe(fds) != 0) return w;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  const std::string firstText = std::to_string(first);
+  char* argv[] = {const_cast<char*>(FAULTS_SETTINGS_WRITER), const_cast<char*>("HiScoreA"),
+                  const_cast<char*>(firstText.c_str()), nullptr};
+  if (posix_spawn(&w.pid, FAULTS_SETTINGS_WRITER, &actions, nullptr, argv, environ) != 0) w.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  w.fd = fds[0];
+  return w;
+}
+
+// Last N of the report lines "s N" and "d N"; -1 when none.
+void Progress(const std::string& text, long& started, long& done, bool& refused) {
+  std::istringstream lines(text);
+  std::string kind;
+  long n = 0;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    if (!(fields >> kind >> n)) continue;
+    if (kind == "s") started = n;
+    if (kind == "d") done = n;
+    if (kind == "f") refused = true;
+  }
+}
+
+// The kill lands anywhere: in reading, in taking the lock, in writing the
+// new file or in renaming it over the old one.
+TEST_F(SettingsFaultsTest, RunKilledWhileWritingLeavesAWholeWrittenValueAndNothingThatBlocks) {
+  const char* seedText = std::getenv("VINELARK_FAULTS_SEED");
+  const unsigned seed = seedText != nullptr ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
+                                            : std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (VINELARK_FAULTS_SEED)");
+  std::mt19937 rng(seed);
+  // Log-uniform from 300 us to 30 ms: short and long kills alike.
+  std::uniform_real_distribution<double> logDelay(std::log(300.0), std::log(30000.0));
+
+  constexpr int kRounds = 240;
+  long lastStarted = -1;  // the newest value any writer began to write
+  long lastDone = -1;     // the newest whose write returned; -1 is the read default
+  int midWrite = 0;       // kills that came while a write was under way
+  int lockLeft = 0;       // kills that left the lock file behind
+  int slowWrites = 0;     // next writes that had to wait out a dead lock
+  QElapsedTimer total;
+  total.start();
+
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Writer w = StartWriter(lastStarted + 1);
+    ASSERT_GT(w.pid, 0);
+    const bool ready = w.WaitFor("ready\n", 20000);
+    const auto delay = std::chrono::microseconds(static_cast<long>(std::exp(logDelay(rng))));
+    if (ready) std::this_thread::sleep_for(delay);
+    kill(w.pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(w.pid, &status, 0), w.pid);
+    w.ReadToEnd();
+    close(w.fd);
+    ASSERT_TRUE(ready) << "the writer never opened the store: " << w.text;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself";
+
+    long started = -1, done = -1;
+    bool refused = false;
+    Progress(w.text, started, done, refused);
+    ASSERT_FALSE(refused) << w.text;
+    if (started > done) ++midWrite;
+    if (started >= 0) lastStarted = started;
+    if (done >= 0) lastDone = done;
+    if (QFile::exists(File() + ".lock")) ++lockLeft;
+
+    // The file parses as a whole and holds one value, one the writer began.
+    if (QFile::exists(File())) {
+      QSettings file(File(), QSettings::IniFormat);
+      ASSERT_EQ(file.status(), QSettings::NoError) << "after a kill " << delay.count() << " us in";
+      ASSERT_EQ(file.allKeys(), QStringList{"HiScoreA"});
+    }
+    const ProbeRun read = Probe({"read", "HiscoreA", "-1"});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    ASSERT_EQ(read.err, "");
+    ASSERT_TRUE(read.out.startsWith("HiscoreA=") && read.out.endsWith("\n")) << read.out.toStdString();
+    const long value = read.out.mid(9).trimmed().toLong();
+    ASSERT_GE(value, lastDone) << "a write that had returned was lost (kill after " << delay.count()
+                               << " us)";
+    ASSERT_LE(value, lastStarted) << "a value nobody wrote";
+
+    // Whatever the kill left behind, the next write goes through at once.
+    const long next = lastStarted + 1;
+    const ProbeRun write = Probe({"write", "HiScoreA", QString::number(next), "failed"});
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+    ASSERT_EQ(write.out, "failed=0\n") << write.err.toStdString();
+    ASSERT_LT(write.ms, 5000) << "the write waited on what the killed run left";
+    if (write.ms > 500) ++slowWrites;
+    lastStarted = lastDone = next;
+  }
+
+  EXPECT_EQ(Probe({"read", "HiscoreA", "-1"}).out, "HiscoreA=" + QString::number(lastDone) + "\n");
+  EXPECT_FALSE(QFile::exists(File() + ".lock"));
+  // Most kills must land inside a write, or this proves little.
+  EXPECT_GT(midWrite, kRounds / 2);
+  const int leftovers = static_cast<int>(QDir(Folder()).entryList(QDir::Files | QDir::Hidden).size()) - 1;
+  std::printf(
+      "%d kills in %.1f s, %d inside a write, %d left the lock file, %d next writes waited for it, "
+      "%d files left beside the settings; last value %ld\n",
+      kRounds, static_cast<double>(total.elapsed()) / 1000.0, midWrite, lockLeft, slowWrites, leftovers,
+      lastDone);
+}
+
+// What a run killed while taking the lock leaves: a lock file with nothing
+// or half a line in it, so nobody can tell whose it was.
+TEST_F(SettingsFaultsTest, LockFileLeftUnfinishedByAKilledRunDoesNotHoldUpTheNextWrite) {
+  const QByteArray leftovers[] = {"", "4"};
+  for (const QByteArray& content : leftovers) {
+    SCOPED_TRACE("lock file holding \"" + content.toStdString() + "\"");
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    QFile lock(File() + ".lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lock.write(content);
+    lock.close();
+
+    const ProbeRun write = Probe({"write", "HiScoreB", "31", "failed"});
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+    EXPECT_EQ(write.out, "failed=0\n");
+    EXPECT_EQ(write.err, "");
+    EXPECT_LT(write.ms, 5000) << "the write waited on a dead run's lock";
+    EXPECT_FALSE(QFile::exists(File() + ".lock"));
+    EXPECT_EQ(Probe({"read", "HiscoreB", "0"}).out, "HiscoreB=31\n");
+    QFile::remove(File());
+  }
+}
+
+// The file as found at start-up, what the next run reads from it, and
+// whether writing over it works and the run after reads the new value.
+struct FoundFile {
+  const char* name;
+  QByteArray bytes;
+  const char* reads;  // of SoundMode -1, FirstRun 0, HiscoreA 0, HiscoreB 0
+};
+
+QByteArray Garbage(size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  QByteArray bytes;
+  for (size_t i = 0; i < size; ++i) bytes.append(static_cast<char>(rng()));
+  return bytes;
+}
+
+TEST_F(SettingsFaultsTest, DamagedOrOutOfRangeFileReadsAsTheRulesSayAndTakesTheNextWrite) {
+  const std::vector<FoundFile> files = {
+      {"Empty", "", "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\n"},
+      {"Garbage", Garbage(4096, 7), "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\n"},
+      {"NulBytes", QByteArray(2000, '\0'), "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\n"},
+      {"OutOfRangeAndNegative",
+       "[General]\nHiScoreA=99999999999\nHiScoreB=-5\nSoundMode=-2147483648\nFirstRun=2147483648\n",
+       "SoundMode=-2147483648\nFirstRun=0\nHiscoreA=0\nHiscoreB=-5\n"},
+      {"CutOffInALine", "[General]\nHiScoreB=45\nHiScoreA=12", "SoundMode=-1\nFirstRun=0\nHiscoreA=12\nHiscoreB=45\n"},
+  };
+  const QStringList reads = {"read", "SoundMode", "-1", "read", "FirstRun", "0",
+                             "read", "HiscoreA",  "0",  "read", "HiscoreB", "0"};
+  for (const FoundFile& f : files) {
+    SCOPED_TRACE(f.name);
+    PutFile(f.bytes);
+    const ProbeRun first = Probe(reads + QStringList{"write", "HiScoreA", "77", "failed"});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out.toStdString(), std::string(f.reads) + "failed=0\n");
+    EXPECT_EQ(first.err, "") << "a write that worked must not be reported";
+    const ProbeRun next = Probe({"read", "HiscoreA", "0"});
+    EXPECT_EQ(next.out.toStdString(), "HiscoreA=77\n");
+    QFile::remove(File());
+  }
+}
+
+// Places the store cannot write. Running as root, permissions stop
+// nothing, so the blocks are things no one can write through.
+TEST_F(SettingsFaultsTest, UnwritablePlaceReadsDefaultsAndReportsTheFirstRefusedWriteOnce) {
+  struct Place {
+    const char* name;
+    void (*make)(const QString& base);  // makes the block under base
+    const char* config;                 // XDG_CONFIG_HOME below base
+  };
+  const Place places[] = {
+      {"ConfigFolderUnderAFile",
+       [](const QString& base) {
+         QFile file(base + "/plain");
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("not a folder\n");
+       },
+       "/plain/config"},
+      {"FolderInPlaceOfTheFile",
+       [](const QString& base) { ASSERT_TRUE(QDir().mkpath(base + "/config/Quorvel/Tandrup.conf")); },
+       "/config"},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    const QString base = dir_.path() + "/" + p.name;
+    ASSERT_TRUE(QDir().mkpath(base));
+    p.make(base);
+    UseConfigFolder(base + p.config);
+    const ProbeRun run = Probe({"read", "SoundMode", "-1", "read", "HiscoreA", "0", "failed", "write",
+                                "HiScoreA", "50", "write", "SoundMode", "2", "write", "FirstRun", "1",
+                                "failed", "read", "HiscoreA", "0"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "SoundMode=-1\nHiscoreA=0\nfailed=0\nfailed=1\nHiscoreA=50\n");
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(File())) << run.err.toStdString();
+    EXPECT_LT(run.ms, 10000);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Nothing here may reach the real user's settings.
+  char safeHome[] = "/tmp/vinelark-settings-faults-XXXXXX";
+  if (!mkdtemp(safeHome)) return 1;
+  setenv("HOME", safeHome, 1);
+  setenv("XDG_CONFIG_HOME", (std::string(safeHome) + "/config").c_str(), 1);
+
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  QDir(safeHome).removeRecursively();
+  return result;
+}
