@@ -11,7 +11,7 @@ target_compile_definitions(test_settings_faults PRIVATE
 add_dependencies(test_settings_faults settings_probe faults_settings_writer)
 gtest_discover_tests(test_settings_faults PROPERTIES LABELS "services;sanitize" TIMEOUT 120)
 
-if(TARGET services_sound AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/test_sound_faults.cpp)
+if(TARGET services_sound)
   add_executable(test_sound_faults ${CMAKE_CURRENT_LIST_DIR}/test_sound_faults.cpp)
   target_link_libraries(test_sound_faults PRIVATE
     services_sound SDL2_mixer::SDL2_mixer SDL2::SDL2 GTest::gtest GTest::gtest_main)
