@@ -62,7 +62,7 @@ act() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$work/actions"; }
 pause() { sleep "$(awk -v ms="$1" 'BEGIN { printf "%.3f", ms / 1000 }')"; }
 # The LCD screen of the unit, as raw pixels, wherever the window is.
 lcd() {
-  import -window root -crop 150x175+$((mx + 200))+$((my + 60)) +repage rgb:- | md5sum | cut -d' ' -f1
+  import -window root -crop 208x180+$((mx + 146))+$((my + 58)) +repage rgb:- | md5sum | cut -d' ' -f1
 }
 rss() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
 
@@ -83,10 +83,14 @@ check_answers() {
   [ -z "${SOAK_SHOTS:-}" ] || import -window root -crop 516x579+$mx+$my +repage "$SOAK_SHOTS/check-$(date +%s).png"
   act "check: power from $([ "$before" = "$lcd_off" ] && echo off || echo on)"
   xdotool mousemove $((mx + 230)) $((my + 461)) click 1
-  for i in $(seq 20); do
+  for i in $(seq 40); do
     sleep 0.1; now="$(lcd)"
     if [ "$before" = "$lcd_off" ]; then [ "$now" != "$lcd_off" ] && break; else [ "$now" = "$lcd_off" ] && break; fi
-    [ "$i" = 20 ] && fail "the LCD did not answer a click on the power switch within 2 s"
+    # A blank LCD may also be a moment of a scene with the unit on; then
+    # the first click turned it off and a second one must light it.
+    [ "$i" = 20 ] && [ "$before" = "$lcd_off" ] && { act "check: still blank, power again"; xdotool click 1; }
+    [ "$i" = 40 ] && fail "the LCD did not answer a click on the power switch"
+    [ "$i" = 20 ] && [ "$before" != "$lcd_off" ] && fail "the LCD did not answer a click on the power switch within 2 s"
   done
   if [ "$now" != "$lcd_off" ]; then   # it came on: turn it off again
     xdotool click 1

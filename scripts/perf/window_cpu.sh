@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# CPU used by the installed program's window under Xvfb: a climb with
+# rubbers running while the man waits on a ladder stub, then powered off.
+# Usage: scripts/perf/window_cpu.sh BUILD_DIR [seconds=60] [screenshot.png]
+set -euo pipefail
+build="$1"
+seconds="${2:-60}"
+shot="${3:-}"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/xvfb.sh"
+. "$here/program.sh"
+install_program "$build"
+start_program
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+hz="$(getconf CLK_TCK)"
+percent() { awk -v t="$1" -v hz="$hz" -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", 100 * t / hz / (b - a) }'; }
+
+xdotool mousemove $((mx + 230)) $((my + 461)) click 1; sleep 0.3          # power on
+xdotool mousemove $((mx + 353)) $((my + 457)) mousedown 1; sleep 0.2; xdotool mouseup 1
+sleep 4.8                                                                  # the start scene
+# Keys go to the window under the pointer. Left, then Up onto the stub at
+# (8,1): no rubber reaches him there until the time runs out after a minute.
+xdotool mousemove $((mx + 258)) $((my + 300)) key Left; sleep 0.5; xdotool key Up
+sleep 0.5
+
+t0="$(ticks)"; s0="$(date +%s.%N)"
+sleep "$seconds"
+t1="$(ticks)"; s1="$(date +%s.%N)"
+# What the climb looked like at the end, to check the game really ran.
+[ -z "$shot" ] || import -window root -crop 516x579+$mx+$my +repage "$shot"
+playing="$(percent $((t1 - t0)) "$s0" "$s1")"
+
+xdotool mousemove $((mx + 230)) $((my + 461)) click 1                     # power off
+sleep 1
+t2="$(ticks)"; s2="$(date +%s.%N)"
+sleep "$seconds"
+t3="$(ticks)"; s3="$(date +%s.%N)"
+off="$(percent $((t3 - t2)) "$s2" "$s3")"
+echo "window CPU while a climb runs: ${playing} % of one core over ${seconds} s"
+echo "window CPU while powered off:  ${off} % of one core over ${seconds} s"
