@@ -117,7 +117,16 @@ GameRecord PlayGame(Engine& engine, VirtualClock& clock, const RecordingDisplay&
     const int levelBefore = engine.Level;
     const int livesBefore = engine.Lives;
     engine.OnTimer(id);
-    if (id == TimerId::TimerBonus && engine.Level != levelBefore) ++rec.rescues;
+    if (id == TimerId::TimerBonus && engine.Level != levelBefore) {
+      ++rec.rescues;
+      const int next = levelBefore >= 12 ? 9 : levelBefore + 1;
+      const int extra = (next == 3 || next == 7 || next == 11) ? 1 : 0;
+      if (rec.levelFault.empty() && (engine.Level != next || engine.Lives != livesBefore + extra)) {
+        rec.levelFault = "level " + std::to_string(levelBefore) + " to " + std::to_string(engine.Level) +
+                         ", lives " + std::to_string(livesBefore) + " to " + std::to_string(engine.Lives);
+      }
+    }
+    rec.maxScore = std::max(rec.maxScore, engine.Score);
     if (clock.Enabled(TimerId::TimerGame)) rec.maxLevel = std::max(rec.maxLevel, engine.Level);
     if (id == TimerId::TimerMiss && livesBefore == 1 && engine.Lives == 0) {
       rec.overSoundAt = clock.Now();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
 
 #include "engine.h"
 #include "headless.h"
@@ -49,6 +50,10 @@ struct GameRecord {
   int64_t idleAt = -1;       // virtual time the unit went back to idle
   bool idleReadout = false;  // positions 1-4 blank and '0' in 5 at idle
   bool cappedLength = false; // stopped playing to let a long game end
+  int maxScore = 0;          // highest Score seen at any tick
+  // Every rescue took the level one on (12 to 9) and gave a life exactly
+  // on reaching 3, 7 and 11; otherwise the first wrong step.
+  std::string levelFault;
 };
 
 // Plays one game of `mode` on an engine that is on and idle: selects the

@@ -4,7 +4,10 @@
 //
 // CTest runs 10 games. For the long run set VINELARK_BOT_GAMES, e.g.
 //   VINELARK_BOT_GAMES=100 ./engine_stress_tests --gtest_filter='Bot.*'
-// VINELARK_BOT_SEED changes the seed of the engine's and the bot's draws.
+// VINELARK_BOT_SEED changes the seed of the engine's and the bot's draws;
+// VINELARK_BOT_MAX_MINUTES (default 90, long enough for the score to
+// pass 9999 and wrap) is the virtual time after which the
+// bot stops playing a game so that it ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,7 +60,7 @@ TEST(Bot, PlaysWholeGamesThatEndInIdleAndKeepTheBestScores) {
   clock.Advance(500);
 
   // A game longer than this stops being played so that it ends.
-  constexpr int64_t kMaxGameMs = 30 * 60 * 1000;
+  const int64_t kMaxGameMs = EnvNumber("VINELARK_BOT_MAX_MINUTES", 90) * 60 * 1000;
   std::vector<GameRecord> records;
   int best[3] = {0, 0, 0};
   for (int g = 0; g < games; ++g) {
@@ -68,6 +71,10 @@ TEST(Bot, PlaysWholeGamesThatEndInIdleAndKeepTheBestScores) {
 
     ASSERT_GE(rec.overAt, 0) << "the game never reached game over";
     ASSERT_GE(rec.idleAt, 0) << "the game-over display never ended";
+    EXPECT_EQ(rec.levelFault, "");
+    // A jump credited at 9999 and cut short by a miss may leave 10000
+    // until the next plain readout; every other change wraps at once.
+    EXPECT_LE(rec.maxScore, 10000);
     EXPECT_EQ(rec.overAt - rec.overSoundAt, 3500);
     EXPECT_EQ(rec.idleAt - rec.overSoundAt, 29'000);
     EXPECT_TRUE(rec.idleReadout) << '[' << display.Readout() << ']';
@@ -108,6 +115,9 @@ TEST(Bot, PlaysWholeGamesThatEndInIdleAndKeepTheBestScores) {
     capped += r.cappedLength ? 1 : 0;
     if (r.maxLevel >= 1 && r.maxLevel <= 12) ++levelCount[r.maxLevel];
   }
+  std::vector<int> perGame;
+  for (const GameRecord& r : records) perGame.push_back(r.rescues);
+  std::sort(perGame.begin(), perGame.end());
   std::sort(scores.begin(), scores.end());
   const int median = scores.empty() ? 0 : scores[scores.size() / 2];
   std::printf("bot: %d games (A and B alternating), %d rescues, highest level %d, %d cut short\n",
@@ -115,6 +125,10 @@ TEST(Bot, PlaysWholeGamesThatEndInIdleAndKeepTheBestScores) {
   if (!scores.empty()) {
     std::printf("bot: score in points min %d, median %d, max %d; best A %d, best B %d\n",
                 scores.front() * 10, median * 10, scores.back() * 10, best[1] * 10, best[2] * 10);
+  }
+  if (!perGame.empty()) {
+    std::printf("bot: rescues per game min %d, median %d, max %d\n", perGame.front(),
+                perGame[perGame.size() / 2], perGame.back());
   }
   std::printf("bot: games by highest level reached:");
   for (int l = 1; l <= 12; ++l) {

@@ -120,6 +120,7 @@ class Stream {
     } else if (r < 966) {
       engine_.PM_8HiscoreClick();
       model_[1] = model_[2] = 0;
+      writes_ += 2;
       Log("reset hiscores");
     } else {
       // Power on and start a game when the unit is idle or off, so that
@@ -218,7 +219,10 @@ class Stream {
     if (id == TimerId::TimerMiss && livesBefore == 1 && engine_.Lives == 0) {
       // The game is over: a strictly better score is the new hi-score.
       if (stateBefore == 1 || stateBefore == 2) {
-        if (engine_.Score > model_[stateBefore]) model_[stateBefore] = engine_.Score;
+        if (engine_.Score > model_[stateBefore]) {
+          model_[stateBefore] = engine_.Score;
+          ++writes_;
+        }
       }
       ++totals_->gameOvers;
     }
@@ -308,6 +312,9 @@ class Stream {
     if (settings_.ReadInteger("HiscoreA", 0) != e.HiA || settings_.ReadInteger("HiscoreB", 0) != e.HiB) {
       return fail("settings hold other hi-scores than the engine");
     }
+    if (settings_.Writes().size() != writes_) {
+      return fail(std::to_string(settings_.Writes().size()) + " settings writes, expected " + std::to_string(writes_));
+    }
 
     int moveTimers = 0;
     for (TimerId t : kMoveTimers) moveTimers += on(t) ? 1 : 0;
@@ -392,7 +399,8 @@ class Stream {
   bool pressedWhileOver_ = false;
   int jumpCredits_ = 0;
   std::string lastReadout_ = "     ";
-  int model_[3] = {0, 0, 0};
+  int model_[3] = {0, 0, 0};  // the hi-scores the rules give
+  size_t writes_ = 0;         // the settings writes they make
   int lastState_ = 0;
 
   std::string broken_;
