@@ -175,9 +175,10 @@ class Stream {
       engine_.Puls_StartMouseDown();
       startHeld_ = true;
       Log("start down");
-      // A press in play held until that game is over makes its release
-      // start a game under the old game-over display (see the known fault
-      // in the report); such presses are clicks unless asked for.
+      // A press in play held until that game is over: its release starts a
+      // game while the old game-over display still runs and later ends the
+      // new game. Until that is settled such presses are clicks here,
+      // unless VINELARK_FUZZ_HOLD_IN_PLAY asks for them.
       if (!pressedWhileOver_ && !holdInPlay_) StartButton();
     } else {
       engine_.Puls_StartMouseUp();
