@@ -27,6 +27,7 @@ void Engine::Puls_GameMouseDown() {
 
 void Engine::Puls_StartMouseDown() {
   looks_->ShowStartButton(false);
+  startPressOnlyLooked_ = GameState <= 2;
   if (GameState <= 2) return;
   BloccaTimers();
   SpegniSchermo();
@@ -42,6 +43,14 @@ void Engine::Puls_StartMouseDown() {
 }
 
 void Engine::Puls_StartMouseUp() {
+  if (GameState > 2 && startPressOnlyLooked_) {
+    // Pressed during play and held until the game ended: the press stopped
+    // nothing, so the game-over display would run on into the new game and
+    // end it. Do now what a press in game over does.
+    BloccaTimers();
+    SpegniSchermo();
+  }
+  startPressOnlyLooked_ = false;
   if (GameState > 2) {
     Lit(LifeSeg(1), false);
     Enable(TimerId::TimerGameAblink, false);

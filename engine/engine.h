@@ -303,6 +303,7 @@ class Engine {
   ConsoleLooks noLooks_;
   ConsoleLooks* looks_ = &noLooks_;
   int kind_[13][6] = {};  // RubberCell.Kind by column and row
+  bool startPressOnlyLooked_ = false;  // the held start press came while playing or off
 };
 
 }  // namespace vinelark

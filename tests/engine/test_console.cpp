@@ -183,3 +183,45 @@ TEST(ResetHiscores, DuringAGameAnyScoreAboveZeroBecomesTheHiScore) {
 
 }  // namespace
 }  // namespace vinelark::testing
+
+namespace vinelark::testing {
+namespace {
+
+// Start pressed during play and held through the last miss: the release in
+// the game-over display starts a clean game that the old display cannot end.
+TEST(Start, AReleaseInGameOverAfterAPressInPlayStartsACleanGame) {
+  Rig rig;
+  rig.StartGame(1);
+  rig.engine.Lives = 1;
+  rig.engine.Puls_StartMouseDown();  // during play: only the pressed look
+  EXPECT_TRUE(rig.clock.Enabled(TimerId::TimerGame));
+  rig.engine.SetRubber(10, 1, true, 1);
+  rig.Wait(600);                 // the last miss
+  rig.Wait(330 + 950 + 3500);    // into the game-over display
+  ASSERT_EQ(rig.engine.GameState, 3);
+  rig.engine.Puls_StartMouseUp();
+  EXPECT_EQ(rig.engine.GameState, 1);
+  EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerMiss));
+  EXPECT_FALSE(rig.Lit(kMissSegment));
+  rig.Wait(4370);
+  ASSERT_TRUE(rig.clock.Enabled(TimerId::TimerGame));
+  rig.PlaceMan(2, 3);            // out of harm's way
+  rig.Wait(30000);
+  EXPECT_EQ(rig.engine.GameState, 1);
+  EXPECT_TRUE(rig.clock.Enabled(TimerId::TimerGame));
+}
+
+// A press in game over followed by its release goes exactly as before:
+// the release does not blank the screen a second time.
+TEST(Start, APressInIdleIsNotRedoneAtTheRelease) {
+  Rig rig;
+  rig.engine.HiA = 12;
+  rig.engine.Puls_GameOnClick();
+  rig.engine.Puls_StartMouseDown();
+  rig.engine.Puls_StartMouseUp();
+  EXPECT_EQ(rig.display.DigitGlyph(3), 1);  // the hi-score's glyphs stay, hidden
+  EXPECT_FALSE(rig.display.DigitShown(3));
+}
+
+}  // namespace
+}  // namespace vinelark::testing

@@ -8,8 +8,6 @@
 //   VINELARK_FUZZ_SEED=n    replay only seed n
 //   VINELARK_FUZZ_SEEDS=n   number of seeds (default 20), from seed 1
 //   VINELARK_FUZZ_EVENTS=n  events per seed (default 5000)
-//   VINELARK_FUZZ_HOLD_IN_PLAY=1  also hold start pressed in play across
-//                           the end of that game
 // scripts/long_random_run.sh runs a million events and more this way.
 #include <gtest/gtest.h>
 
@@ -175,11 +173,6 @@ class Stream {
       engine_.Puls_StartMouseDown();
       startHeld_ = true;
       Log("start down");
-      // A press in play held until that game is over: its release starts a
-      // game while the old game-over display still runs and later ends the
-      // new game. Until that is settled such presses are clicks here,
-      // unless VINELARK_FUZZ_HOLD_IN_PLAY asks for them.
-      if (!pressedWhileOver_ && !holdInPlay_) StartButton();
     } else {
       engine_.Puls_StartMouseUp();
       startHeld_ = false;
@@ -392,7 +385,6 @@ class Stream {
   Bot bot_;
   std::mt19937_64 rng_;
   int guided_ = 0;
-  bool holdInPlay_ = EnvNumber("VINELARK_FUZZ_HOLD_IN_PLAY", 0) != 0;
   Totals* totals_ = nullptr;
 
   bool down_[5] = {};
