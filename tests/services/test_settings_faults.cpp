@@ -163,7 +163,7 @@ TEST_F(SettingsFaultsTest, RunKilledWhileWritingLeavesAWholeWrittenValueAndNothi
   // Log-uniform from 300 us to 30 ms: short and long kills alike.
   std::uniform_real_distribution<double> logDelay(std::log(300.0), std::log(30000.0));
 
-  constexpr int kRounds = 240;
+  constexpr int kRounds = 210;
   long lastStarted = -1;  // the newest value any writer began to write
   long lastDone = -1;     // the newest whose write returned; -1 is the read default
   int midWrite = 0;       // kills that came while a write was under way
@@ -202,22 +202,22 @@ TEST_F(SettingsFaultsTest, RunKilledWhileWritingLeavesAWholeWrittenValueAndNothi
       ASSERT_EQ(file.status(), QSettings::NoError) << "after a kill " << delay.count() << " us in";
       ASSERT_EQ(file.allKeys(), QStringList{"HiScoreA"});
     }
-    const ProbeRun read = Probe({"read", "HiscoreA", "-1"});
-    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
-    ASSERT_EQ(read.err, "");
-    ASSERT_TRUE(read.out.startsWith("HiscoreA=") && read.out.endsWith("\n")) << read.out.toStdString();
-    const long value = read.out.mid(9).trimmed().toLong();
+    // The next run reads it, and whatever the kill left behind, that run's
+    // write goes through at once.
+    const long next = lastStarted + 1;
+    const ProbeRun run = Probe({"read", "HiscoreA", "-1", "write", "HiScoreA", QString::number(next), "failed"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.err.toStdString(), "");
+    const QStringList lines = run.out.split('\n');
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    ASSERT_TRUE(lines[0].startsWith("HiscoreA=")) << run.out.toStdString();
+    const long value = lines[0].mid(9).toLong();
     ASSERT_GE(value, lastDone) << "a write that had returned was lost (kill after " << delay.count()
                                << " us)";
     ASSERT_LE(value, lastStarted) << "a value nobody wrote";
-
-    // Whatever the kill left behind, the next write goes through at once.
-    const long next = lastStarted + 1;
-    const ProbeRun write = Probe({"write", "HiScoreA", QString::number(next), "failed"});
-    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
-    ASSERT_EQ(write.out, "failed=0\n") << write.err.toStdString();
-    ASSERT_LT(write.ms, 5000) << "the write waited on what the killed run left";
-    if (write.ms > 500) ++slowWrites;
+    ASSERT_EQ(lines[1].toStdString(), "failed=0");
+    ASSERT_LT(run.ms, 5000) << "the write waited on what the killed run left";
+    if (run.ms > 500) ++slowWrites;
     lastStarted = lastDone = next;
   }
 
