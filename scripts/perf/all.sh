@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Every performance figure in turn (about ten minutes). Run on an idle
+# machine: the CPU and timing figures share the cores with anything else.
+# Usage: scripts/perf/all.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+status=0
+run() {
+  echo "== $1"
+  "$here/$1" "$build" "${@:2}" || { echo "$1 failed"; status=1; }
+}
+run engine_ticks.sh
+run startup_time.sh 10
+run tick_period.sh 60
+run window_cpu.sh 60
+run memory_peak.sh 180
+exit $status
