@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace vinelark {
 
@@ -66,6 +68,9 @@ bool SoundPlayer::OpenOutput(int output) {
 
 Mix_Chunk* SoundPlayer::Load(Sample s) {
   const std::string path = std::string("SOUND/") + SampleName(s) + ".wav";
+  // Only a plain file: opening a named pipe would wait for a writer for ever.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (rw == nullptr) return nullptr;
   // The mixer would also try other formats on a file that is not a WAV,

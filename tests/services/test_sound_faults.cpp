@@ -9,7 +9,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <cstdint>
@@ -17,7 +20,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <functional>
+#include <mutex>
 #include <iterator>
 #include <random>
 #include <string>
@@ -42,7 +47,7 @@ using Rng = std::mt19937;
 // What a broken file must do to its sample.
 enum class Expect { Fails, Loads, Either };
 
-enum class Kind { File, Missing, Directory, DeadLink };
+enum class Kind { File, Missing, Directory, DeadLink, Pipe };
 
 struct Made {
   Kind kind = Kind::File;
@@ -130,6 +135,7 @@ const std::vector<Mutation> kMutations = {
     {"Missing", [](Rng&, const Bytes&) { return Made{Kind::Missing, {}, Expect::Fails}; }},
     {"Directory", [](Rng&, const Bytes&) { return Made{Kind::Directory, {}, Expect::Fails}; }},
     {"DeadLink", [](Rng&, const Bytes&) { return Made{Kind::DeadLink, {}, Expect::Fails}; }},
+    {"NamedPipe", [](Rng&, const Bytes&) { return Made{Kind::Pipe, {}, Expect::Fails}; }},
     {"Empty", [](Rng&, const Bytes&) { return Broken({}); }},
     {"CutShort",
      [](Rng& rng, const Bytes& g) { return Broken(Bytes(g.begin(), g.begin() + Pick(rng, 1, g.size() - 1))); }},
@@ -280,6 +286,9 @@ class SoundFaultsTest : public ::testing::Test {
       case Kind::DeadLink:
         fs::create_symlink(dir_ / "nowhere.wav", Sound(s));
         break;
+      case Kind::Pipe:
+        ASSERT_EQ(mkfifo(Sound(s).c_str(), 0644), 0);
+        break;
     }
   }
 
@@ -297,9 +306,28 @@ TEST_F(SoundFaultsTest, BrokenFilesNeverCrashAndOnlyAMissingStartFailsTheStart) 
   SCOPED_TRACE("seed " + std::to_string(seed) + " (VINELARK_FAULTS_SEED)");
   Rng rng(seed);
 
+  // A load that never returns would only show as a CTest timeout; this
+  // names the case instead.
+  std::mutex lock;
+  std::string current;
+  std::atomic<bool> finished{false};
+  std::atomic<long> caseStart{0};
+  const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch() / std::chrono::milliseconds(1); };
+  std::thread watchdog([&] {
+    while (!finished) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!finished && now() - caseStart > 20000) {
+        const std::lock_guard<std::mutex> hold(lock);
+        std::fprintf(stderr, "seed %u, %s: stuck for 20 s\n", seed, current.c_str());
+        std::abort();
+      }
+    }
+  });
+
   int broken = 0, loadedBroken = 0;
   const auto began = std::chrono::steady_clock::now();
   for (int c = 0; c < kCases && !HasFailure(); ++c) {
+    caseStart = now();
     fs::remove_all(dir_ / "SOUND");
     fs::create_directory(dir_ / "SOUND");
     // One to three samples broken, Start in about a third of the cases, and
@@ -325,6 +353,10 @@ TEST_F(SoundFaultsTest, BrokenFilesNeverCrashAndOnlyAMissingStartFailsTheStart) 
         expect[static_cast<int>(s)] = Expect::Loads;
       }
     SCOPED_TRACE(what);
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      current = what;
+    }
 
     const bool started = player_.InitSound(SoundPlayer::kOutputServer);
     ASSERT_EQ(player_.Driver(), "disk");
@@ -353,6 +385,8 @@ TEST_F(SoundFaultsTest, BrokenFilesNeverCrashAndOnlyAMissingStartFailsTheStart) 
     player_.StopAll();
     player_.CloseSound();
   }
+  finished = true;
+  watchdog.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::printf("%d cases, %d broken files (%d of them still loaded) in %.1f s\n", kCases, broken, loadedBroken,
               seconds);
