@@ -4,7 +4,6 @@
 // way the next run of the program would see it: by a new process.
 //
 // The kill test is seeded; set VINELARK_FAULTS_SEED to replay a failure.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,7 +19,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <random>
