@@ -7,6 +7,7 @@ PACKAGES=(
   g++ make cmake pkgconf
   qt6-base-dev libsdl2-mixer-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
+  libxcb1-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
 )
 

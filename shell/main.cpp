@@ -29,12 +29,13 @@ int main(int argc, char** argv) {
   PreferX11UnderWayland();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vinelark"));
-  QApplication::setApplicationDisplayName(QString::fromLatin1(vinelark::kApplicationTitle));
+  // The title goes on the main window itself: as the application's display
+  // name X11 would append it to every other window's caption too.
   QApplication::setQuitOnLastWindowClosed(false);
 
   vinelark::SoundPlayer sound;
   vinelark::TForm1 form;
-  form.setWindowTitle(QApplication::applicationDisplayName());
+  form.setWindowTitle(QString::fromLatin1(vinelark::kApplicationTitle));
   form.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
   // Closing the main window, by the menu or any other way, ends the program.
   form.SetCloseHandler([&sound] {
