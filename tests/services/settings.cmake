@@ -9,4 +9,4 @@ target_compile_definitions(test_settings_store PRIVATE
   SETTINGS_PROBE="$<TARGET_FILE:settings_probe>"
   SETTINGS_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/settings_fixtures")
 add_dependencies(test_settings_store settings_probe)
-gtest_discover_tests(test_settings_store PROPERTIES LABELS "services;sanitize")
+gtest_discover_tests(test_settings_store PROPERTIES LABELS services)

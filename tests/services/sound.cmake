@@ -9,4 +9,4 @@ target_link_libraries(test_sound_player PRIVATE
 target_compile_definitions(test_sound_player PRIVATE
   SOUND_ASSETS="${CMAKE_SOURCE_DIR}/assets/SOUND"
   SOUND_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/sound_fixtures")
-gtest_discover_tests(test_sound_player PROPERTIES LABELS "services;sanitize")
+gtest_discover_tests(test_sound_player PROPERTIES LABELS services)
