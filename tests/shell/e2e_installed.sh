@@ -11,10 +11,8 @@ fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 mkdir -p "$work/home"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp >/dev/null 2>&1 &
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/../xvfb.sh"
+start_xvfb "$work"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work"
 unset XDG_CONFIG_HOME QT_QPA_PLATFORM SDL_AUDIODRIVER
 
