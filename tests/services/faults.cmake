@@ -3,7 +3,7 @@
 add_executable(faults_settings_writer ${CMAKE_CURRENT_LIST_DIR}/faults_settings_writer.cpp)
 target_link_libraries(faults_settings_writer PRIVATE services_settings)
 
-add_executable(test_settings_faults ${CMAKE_CURRENT_LIST_DIR}/test_settings_faults.cpp)
+add_executable(test_settings_faults ${CMAKE_CURRENT_LIST_DIR}/test_settings_faults.cpp ${CMAKE_CURRENT_LIST_DIR}/settings_test_main.cpp)
 target_link_libraries(test_settings_faults PRIVATE services_settings GTest::gtest)
 target_compile_definitions(test_settings_faults PRIVATE
   SETTINGS_PROBE="$<TARGET_FILE:settings_probe>"

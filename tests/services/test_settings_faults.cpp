@@ -332,17 +332,3 @@ TEST_F(SettingsFaultsTest, UnwritablePlaceReadsDefaultsAndReportsTheFirstRefused
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // Nothing here may reach the real user's settings.
-  char safeHome[] = "/tmp/vinelark-settings-faults-XXXXXX";
-  if (!mkdtemp(safeHome)) return 1;
-  setenv("HOME", safeHome, 1);
-  setenv("XDG_CONFIG_HOME", (std::string(safeHome) + "/config").c_str(), 1);
-
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  QDir(safeHome).removeRecursively();
-  return result;
-}

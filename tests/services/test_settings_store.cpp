@@ -281,18 +281,3 @@ TEST_F(SettingsStoreTest, TwoRunsWritingTogetherLeaveOneWholeValue) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // Before any QSettings exists: nothing here may reach the real user's
-  // settings, even a test that forgets to pick its own folder.
-  char safeHome[] = "/tmp/vinelark-settings-test-XXXXXX";
-  if (!mkdtemp(safeHome)) return 1;
-  setenv("HOME", safeHome, 1);
-  setenv("XDG_CONFIG_HOME", (std::string(safeHome) + "/config").c_str(), 1);
-
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  QDir(safeHome).removeRecursively();
-  return result;
-}
