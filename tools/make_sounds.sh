@@ -30,8 +30,8 @@ tune() {
   local name=$1 gap=$2
   shift 2
   local parts=()
-  for spec in "$@"; do
-    local note=${spec%%:*} len=${spec#*:}
+  for step in "$@"; do
+    local note=${step%%:*} len=${step#*:}
     n=$((n + 1))
     local f
     f=$(printf '%s/%04d.wav' "$work" "$n")

@@ -68,17 +68,17 @@ std::vector<int16_t> ReadRaw(const fs::path& p) {
 
 // PCM frames of a WAV as SDL decodes it; must be the output's format.
 std::vector<int16_t> Pcm(const fs::path& p) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buf = nullptr;
   Uint32 len = 0;
   std::vector<int16_t> s;
-  if (SDL_LoadWAV(p.c_str(), &spec, &buf, &len) == nullptr) {
+  if (SDL_LoadWAV(p.c_str(), &format, &buf, &len) == nullptr) {
     ADD_FAILURE() << "cannot decode " << p << ": " << SDL_GetError();
     return s;
   }
-  EXPECT_EQ(spec.freq, kRate);
-  EXPECT_EQ(spec.channels, 1);
-  EXPECT_EQ(spec.format, AUDIO_S16SYS);
+  EXPECT_EQ(format.freq, kRate);
+  EXPECT_EQ(format.channels, 1);
+  EXPECT_EQ(format.format, AUDIO_S16SYS);
   s.resize(len / 2);
   std::memcpy(s.data(), buf, s.size() * 2);
   SDL_FreeWAV(buf);
