@@ -27,49 +27,14 @@
 #include <thread>
 #include <vector>
 
+#include "settings_test_support.h"
+
 extern char** environ;
 
 namespace {
 
-struct ProbeRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-  qint64 ms = 0;
-};
-
-class SettingsFaultsTest : public ::testing::Test {
+class SettingsFaultsTest : public SettingsFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    UseConfigFolder(dir_.path() + "/config");
-  }
-
-  void UseConfigFolder(const QString& folder) {
-    config_ = folder;
-    qputenv("XDG_CONFIG_HOME", config_.toLocal8Bit());
-  }
-
-  QString Folder() const { return config_ + "/Quorvel"; }
-  QString File() const { return Folder() + "/Tandrup.conf"; }
-
-  ProbeRun Probe(const QStringList& args) const {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", config_);
-    process.setProcessEnvironment(env);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(SETTINGS_PROBE, args);
-    ProbeRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
-    run.ms = clock.elapsed();
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-  }
-
   void PutFile(const QByteArray& bytes) const {
     ASSERT_TRUE(QDir().mkpath(Folder()));
     QFile file(File());
@@ -77,8 +42,6 @@ class SettingsFaultsTest : public ::testing::Test {
     ASSERT_EQ(file.write(bytes), bytes.size());
   }
 
-  QTemporaryDir dir_;
-  QString config_;
 };
 
 // A writer process with its report pipe.

@@ -17,55 +17,12 @@
 #include <vector>
 
 #include "settings_store.h"
+#include "settings_test_support.h"
 
 namespace {
 
-struct ProbeRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-class SettingsStoreTest : public ::testing::Test {
+class SettingsStoreTest : public SettingsFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    UseConfigFolder(dir_.path() + "/config");
-  }
-
-  // Both this process's stores and the probes look in folder from now on.
-  void UseConfigFolder(const QString& folder) {
-    config_ = folder;
-    qputenv("XDG_CONFIG_HOME", config_.toLocal8Bit());
-    // QSettings keeps the path it first worked out; tell it anew.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_);
-  }
-
-  QString File() const { return config_ + "/Quorvel/Tandrup.conf"; }
-
-  ProbeRun Probe(const QStringList& args) const {
-    QProcess process;
-    StartProbe(process, args);
-    return Finish(process);
-  }
-
-  void StartProbe(QProcess& process, const QStringList& args) const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", config_);
-    process.setProcessEnvironment(env);
-    process.start(SETTINGS_PROBE, args);
-  }
-
-  static ProbeRun Finish(QProcess& process) {
-    ProbeRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-      return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-  }
-
   // Puts text under name the way any other QSettings writer would.
   void Plant(const QString& name, const QString& text) const {
     QSettings file(File(), QSettings::IniFormat);
@@ -96,9 +53,6 @@ class SettingsStoreTest : public ::testing::Test {
     entries.sort();
     return entries;
   }
-
-  QTemporaryDir dir_;
-  QString config_;
 };
 
 TEST_F(SettingsStoreTest, FirstRunReadsDefaultsAndCreatesNothing) {
