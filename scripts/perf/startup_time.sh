@@ -9,7 +9,7 @@ build="$(cd "$1" && pwd)"
 runs="${2:-10}"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/xvfb.sh"
-. "$here/program.sh"
+. "$here/../../tests/installed_program.sh"
 install_program "$build"
 wait_tool="$build/bin/perf_dialog_wait"
 [ -x "$wait_tool" ] || { echo "build first: $wait_tool is missing"; exit 1; }

@@ -8,7 +8,7 @@ seconds="${2:-60}"
 shot="${3:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/xvfb.sh"
-. "$here/program.sh"
+. "$here/../../tests/installed_program.sh"
 install_program "$build"
 start_program
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }

@@ -23,29 +23,13 @@ fail() {
   exit 1
 }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-mkdir -p "$work/home"
 . "$(dirname "$0")/../xvfb.sh"
+. "$(dirname "$0")/../installed_program.sh"
 start_xvfb "$work"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work"
-unset XDG_CONFIG_HOME QT_QPA_PLATFORM SDL_AUDIODRIVER
+install_program "$build"
 
 # --- Past the dialog and the first-run note, as a user does ----------------
-(cd / && exec "$work/prefix/bin/vinelark" >"$work/log" 2>&1) &
-pid=$!
-dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
-[ -n "$dialog" ] || fail "no start-up dialog"
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-xdotool mousemove $((X + 187)) $((Y + 330)) click 1; sleep 0.4
-xdotool key Down Down Down Return; sleep 0.3                  # "(no sound)"
-xdotool mousemove $((X + 134)) $((Y + 365)) click 1; sleep 1  # PLAY
-xdotool mousemove 512 384 key Return; sleep 1                 # the note
-wid=""
-for w in $(xdotool search --name 'Vinelark \(Ortix, Tabletop\) Simulator'); do
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  [ "$WIDTH" = 516 ] && [ "$HEIGHT" = 579 ] && wid=$w
-done
-[ -n "$wid" ] || fail "no main window"
+start_program
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program is gone"; }
 # The window's place; a hung program still has its window, so the answer

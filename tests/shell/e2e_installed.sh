@@ -9,34 +9,18 @@ cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-mkdir -p "$work/home"
 . "$(dirname "$0")/../xvfb.sh"
+. "$(dirname "$0")/../installed_program.sh"
 start_xvfb "$work"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work"
-unset XDG_CONFIG_HOME QT_QPA_PLATFORM SDL_AUDIODRIVER
-
-start_program() {
-  (cd / && exec "$work/prefix/bin/vinelark" >"$work/log" 2>&1) &
-  pid=$!
-  dialog="$(xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  dx=$X dy=$Y
-}
-# The main window: the 516x579 one with the program's title.
-main_window_at() {
-  for w in $(xdotool search --name 'Vinelark \(Ortix, Tabletop\) Simulator'); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    if [ "$WIDTH" = 516 ] && [ "$HEIGHT" = 579 ]; then echo "$X $Y"; return; fi
-  done
-}
+install_program "$build"
+main_window_at() { main_window; echo "$mx $my"; }
 yellow_pixels() {  # screenshot, x, y, w, h
   convert "$1" -crop "$4x$5+$2+$3" +repage txt:- |
     awk -F'[(,)]' 'NR > 1 && $3 > 170 && $4 > 140 && $5 < 110 { n++ } END { print n + 0 }'
 }
 
 # --- First run -------------------------------------------------------------
-start_program
+launch_program
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "-500 -800" ] || fail "main window not off the screen at start: $mx $my"
 xdotool mousemove $((dx + 187)) $((dy + 330)) click 1   # open the list
@@ -73,7 +57,7 @@ grep -q '^SoundMode=2$' "$conf" || fail "SoundMode not stored"
 grep -q '^FirstRun=1$' "$conf" || fail "FirstRun not stored"
 
 # --- Second run: the choice is kept, PLAY works at once, no note -----------
-start_program
+launch_program
 xdotool mousemove $((dx + 134)) $((dy + 365)) click 1    # PLAY
 sleep 1
 read -r mx my <<<"$(main_window_at)"
