@@ -273,15 +273,13 @@ class Engine {
   int OverMode = 0;
   bool SoundOn = false;
 
-  SegmentDisplay& Display() { return display_; }
-  GameClock& Clock() { return clock_; }
-
  private:
   void Lit(SegmentId id, bool lit) { display_.SetLit(id, lit); }
   bool IsLit(SegmentId id) const { return display_.IsLit(id); }
   void MoveManTo(int col, int row);
   void LockOut();
   void StartTimed(TimerId timer, int& step);
+  void MonkeyClimbs(int stage, TimerId timer);
   void TimedMoveStep(TimerId timer, int& step, int col, int row, Sample sound, bool showScore);
   void RollRight(int row, int lowestTarget);
   void RollLeft(int row);

@@ -4,6 +4,16 @@
 
 namespace vinelark {
 
+// The monkey carries the woman up the tree, stage 1 to 3: the same poses and
+// pacing open a game and end a rescue.
+void Engine::MonkeyClimbs(int stage, TimerId timer) {
+  static constexpr int kNextInterval[4] = {0, 200, 370, 1000};
+  Lit(MonkeySeg(stage + 1), false);
+  Lit(MonkeySeg(stage + 2), true);
+  if (stage == 3) Lit(WomanSeg(1), true);
+  SetTimer(timer, kNextInterval[stage]);
+}
+
 void Engine::ProcAvvioGioco() {
   MostraTuttoScore(false);
   Lit(MonkeySeg(2), true);
@@ -16,20 +26,9 @@ void Engine::ProcAvvioGioco() {
 void Engine::TimerStartTimer() {
   switch (StartStep) {
     case 1:
-      Lit(MonkeySeg(2), false);
-      Lit(MonkeySeg(3), true);
-      SetTimer(TimerId::TimerStart, 200);
-      break;
     case 2:
-      Lit(MonkeySeg(3), false);
-      Lit(MonkeySeg(4), true);
-      SetTimer(TimerId::TimerStart, 370);
-      break;
     case 3:
-      Lit(MonkeySeg(4), false);
-      Lit(MonkeySeg(5), true);
-      Lit(WomanSeg(1), true);
-      SetTimer(TimerId::TimerStart, 1000);
+      MonkeyClimbs(StartStep, TimerId::TimerStart);
       break;
     case 4:
       Score = 0;
@@ -167,20 +166,9 @@ void Engine::TimerBonusTimer() {
       SetTimer(TimerId::TimerBonus, 2800);
       break;
     case 5:
-      Lit(MonkeySeg(2), false);
-      Lit(MonkeySeg(3), true);
-      SetTimer(TimerId::TimerBonus, 200);
-      break;
     case 6:
-      Lit(MonkeySeg(3), false);
-      Lit(MonkeySeg(4), true);
-      SetTimer(TimerId::TimerBonus, 370);
-      break;
     case 7:
-      Lit(MonkeySeg(4), false);
-      Lit(MonkeySeg(5), true);
-      Lit(WomanSeg(1), true);
-      SetTimer(TimerId::TimerBonus, 1000);
+      MonkeyClimbs(BonusStep - 4, TimerId::TimerBonus);
       break;
     case 8:
       TrasformaScore(Score);
