@@ -129,9 +129,9 @@ void QtSettingsStore::WriteInteger(const std::string& name, int value) {
 }
 
 void QtSettingsStore::ReportWriteFailure(const QString& reason) {
+  // Once per run: the first refusal is the one worth telling.
+  if (writeFailed_) return;
   writeFailed_ = true;
-  if (reported_) return;
-  reported_ = true;
   const QString line = QStringLiteral("Vinelark: cannot save settings to %1: %2; hi-scores and choices will not be kept.\n")
                            .arg(settings_->fileName(), reason);
   std::fputs(line.toLocal8Bit().constData(), stderr);

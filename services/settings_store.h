@@ -40,7 +40,6 @@ class QtSettingsStore : public SettingsStore {
 
   std::unique_ptr<QSettings> settings_;
   bool writeFailed_ = false;
-  bool reported_ = false;
 };
 
 }  // namespace vinelark
