@@ -1,7 +1,6 @@
 #include "replay_run.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -11,23 +10,6 @@ namespace vinelark {
 namespace {
 
 struct RandomsRanOut {};
-
-// What the outside saw at the end of a millisecond.
-struct Snapshot {
-  std::array<bool, kSegmentCount> lit{};
-  std::array<bool, kDigitPositions + 1> shown{};
-  std::array<int, kDigitPositions + 1> glyph{};
-
-  static Snapshot Of(const RecordingDisplay& d) {
-    Snapshot s;
-    for (SegmentId id = 0; id < kSegmentCount; ++id) s.lit[id] = d.IsLit(id);
-    for (int p = 1; p <= kDigitPositions; ++p) {
-      s.shown[p] = d.DigitShown(p);
-      s.glyph[p] = d.DigitGlyph(p);
-    }
-    return s;
-  }
-};
 
 class EventLog : public SoundSink, public SettingsStore {
  public:
@@ -50,20 +32,22 @@ class EventLog : public SoundSink, public SettingsStore {
 class Tracer {
  public:
   Tracer(const RecordingDisplay& display, EventLog& log, std::ostream& out)
-      : display_(display), log_(log), out_(out), last_(Snapshot::Of(display)) {}
+      : display_(display), log_(log), out_(out), last_(display) {}
 
   // Prints what changed during millisecond t.
   void Flush(int64_t t) {
-    const Snapshot now = Snapshot::Of(display_);
+    const RecordingDisplay& now = display_;
     std::vector<std::pair<std::string, std::string>> lines;  // name, rest
     for (SegmentId id = 0; id < kSegmentCount; ++id) {
-      if (now.lit[id] != last_.lit[id]) lines.emplace_back(SegmentName(id), now.lit[id] ? "on" : "off");
+      if (now.IsLit(id) != last_.IsLit(id)) lines.emplace_back(SegmentName(id), now.IsLit(id) ? "on" : "off");
     }
     for (int p = 1; p <= kDigitPositions; ++p) {
-      if (now.shown[p] != last_.shown[p]) lines.emplace_back(DigitPositionName(p), now.shown[p] ? "shown" : "hidden");
-      if (now.glyph[p] != last_.glyph[p]) {
+      if (now.DigitShown(p) != last_.DigitShown(p)) {
+        lines.emplace_back(DigitPositionName(p), now.DigitShown(p) ? "shown" : "hidden");
+      }
+      if (now.DigitGlyph(p) != last_.DigitGlyph(p)) {
         lines.emplace_back(DigitPositionName(p),
-                           now.glyph[p] == kBlankGlyph ? std::string("blank") : std::to_string(now.glyph[p]));
+                           now.DigitGlyph(p) == kBlankGlyph ? std::string("blank") : std::to_string(now.DigitGlyph(p)));
       }
     }
     // By name in byte order; a position's shown line stays before its picture.
@@ -83,7 +67,7 @@ class Tracer {
   const RecordingDisplay& display_;
   EventLog& log_;
   std::ostream& out_;
-  Snapshot last_;
+  RecordingDisplay last_;  // as it stood at the end of the last millisecond printed
 };
 
 void Apply(Engine& engine, const ReplayEvent& ev) {
