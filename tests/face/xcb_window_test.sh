@@ -28,11 +28,8 @@ read -r r g b <<<"$(pixel "$work/before.png" 100 100)"
 read -r r g b <<<"$(pixel "$work/before.png" 358 400)"
 [ "$r$g$b" != "000" ] || { echo "the face is not drawn"; exit 1; }
 
-yellow_in_pos5() {
-  # Im_NumPos5 at 327,67 11x19 in the window.
-  convert "$1" -crop 11x19+427+167 +repage txt:- |
-    awk -F'[(,)]' 'NR > 1 && $3 > 170 && $4 > 140 && $5 < 110 { n++ } END { print n + 0 }'
-}
+# Im_NumPos5 at 327,67 11x19 in the window.
+yellow_in_pos5() { yellow_pixels "$1" 427 167 11 19; }
 [ "$(yellow_in_pos5 "$work/before.png")" -lt 3 ] || { echo "position 5 lit before power-on"; exit 1; }
 
 # Power switch at 216,446 28x31.

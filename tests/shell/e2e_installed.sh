@@ -14,10 +14,6 @@ fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
 start_xvfb "$work"
 install_program "$build"
 main_window_at() { main_window; echo "$mx $my"; }
-yellow_pixels() {  # screenshot, x, y, w, h
-  convert "$1" -crop "$4x$5+$2+$3" +repage txt:- |
-    awk -F'[(,)]' 'NR > 1 && $3 > 170 && $4 > 140 && $5 < 110 { n++ } END { print n + 0 }'
-}
 
 # --- First run -------------------------------------------------------------
 launch_program
