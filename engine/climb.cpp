@@ -1,5 +1,5 @@
 // A climb: its set-up, the game tick with the rubber traffic and the throw,
-// the time bar, and the entry of the miss scene.
+// and the time bar.
 #include "engine.h"
 
 namespace vinelark {
@@ -20,15 +20,6 @@ void Engine::PreparaSchermo() {
   InputReady = true;
 }
 
-void Engine::ProcMiss() {
-  BloccaTimers();
-  InputReady = false;
-  Suona(Sample::Miss);
-  MissStep = 1;
-  SetTimer(TimerId::TimerMiss, 330);
-  Enable(TimerId::TimerMiss, true);
-}
-
 // Cell (col,row) takes what cell (fromCol,fromRow) holds; the source stays.
 void Engine::Take(int col, int row, int fromCol, int fromRow) {
   SetRubber(col, row, RubberLit(fromCol, fromRow), kind_[fromCol][fromRow]);
@@ -47,9 +38,9 @@ void Engine::RollLeft(int row) {
 
 // A faller on a short ladder drops a row two times in three.
 void Engine::LadderFall(int col, int fromRow) {
-  if (kind_[col][fromRow] == 2 && random_.Next(3) < 2) {
-    SetRubber(col, fromRow, false, 0);
-    SetRubber(col, fromRow - 1, true, 2);
+  if (kind_[col][fromRow] == RubberKind::Faller && random_.Next(3) < 2) {
+    SetRubber(col, fromRow, false, RubberKind::None);
+    SetRubber(col, fromRow - 1, true, RubberKind::Faller);
   }
 }
 
@@ -74,7 +65,7 @@ void Engine::TimerGameTimer() {
         if (CakeOn) {
           Score += 10;
           TrasformaScore(Score);
-          SetRubber(ManCol + 1, ManRow, false, 0);
+          SetRubber(ManCol + 1, ManRow, false, RubberKind::None);
         } else {
           hit = true;
         }
@@ -101,15 +92,15 @@ void Engine::TimerGameTimer() {
 
       // The tick runs only while playing, so GameState is the game (1 or 2)
       // and Level 1..12; the guard keeps a stray call inside the table.
-      const int mode = GameState == 2 ? 2 : 1;
+      const int mode = GameState == GameState::GameB ? 2 : 1;
       const int level = Level < 1 ? 1 : (Level > 12 ? 12 : Level);
-      const Difficulty& d = DifficultyTable[mode][level];
+      const vinelark::Difficulty& d = DifficultyTable[mode][level];
       bool throwNow = false;
       if (IsLit(MonkeySeg(6))) {
         // Thrown on the previous movement tick: the rubber is on its way.
         Lit(MonkeySeg(6), false);
         Lit(random_.Next(2) == 0 ? MonkeySeg(7) : MonkeySeg(5), true);
-        SetRubber(2, 5, false, 0);
+        SetRubber(2, 5, false, RubberKind::None);
       } else {
         throwNow = random_.Next(d.p3) == 0;
       }
@@ -129,16 +120,16 @@ void Engine::TimerGameTimer() {
         Lit(MonkeySeg(5), false);
         Lit(MonkeySeg(7), false);
         Lit(MonkeySeg(6), true);
-        SetRubber(2, 5, true, random_.Next(d.p2) == 0 ? 2 : 1);
+        SetRubber(2, 5, true, random_.Next(d.p2) == 0 ? RubberKind::Faller : RubberKind::Roller);
       } else {
-        SetRubber(2, 5, false, 0);
+        SetRubber(2, 5, false, RubberKind::None);
       }
 
       // Every climb opens with a faller.
       if (TickCount == 2) {
         Lit(MonkeySeg(5), false);
         Lit(MonkeySeg(6), true);
-        SetRubber(2, 5, true, 2);
+        SetRubber(2, 5, true, RubberKind::Faller);
       }
     }
   }

@@ -4,31 +4,31 @@
 namespace vinelark {
 
 void Engine::Puls_GameOnClick() {
-  if (GameState == 0) {
-    GameState = 4;
-    looks_->SetPowerLook(true);
+  if (GameState == GameState::Off) {
+    GameState = GameState::Idle;
+    PowerLook(true);
     MostraTuttoScore(true);
-    for (int pos = 1; pos <= 4; ++pos) display_.SetDigitGlyph(pos, kBlankGlyph);
-    display_.SetDigitGlyph(5, 0);
+    for (int pos = 1; pos <= 4; ++pos) DigitGlyph(pos, kBlankGlyph);
+    DigitGlyph(5, 0);
     return;
   }
   BloccaTimers();
   SpegniSchermo();
   Silenzio();
-  GameState = 0;
+  GameState = GameState::Off;
   InputReady = false;
-  looks_->SetPowerLook(false);
+  PowerLook(false);
 }
 
 void Engine::Puls_GameMouseDown() {
   GameMode = GameMode == 1 ? 2 : 1;
-  looks_->SetGameLook(GameMode);
+  GameLook(GameMode);
 }
 
 void Engine::Puls_StartMouseDown() {
-  looks_->ShowStartButton(false);
-  startPressOnlyLooked_ = GameState <= 2;
-  if (GameState <= 2) return;
+  StartLook(false);
+  startPressOnlyLooked_ = Value(GameState) <= 2;
+  if (Value(GameState) <= 2) return;
   BloccaTimers();
   SpegniSchermo();
   if (GameMode == 1) {
@@ -43,7 +43,7 @@ void Engine::Puls_StartMouseDown() {
 }
 
 void Engine::Puls_StartMouseUp() {
-  if (GameState > 2 && startPressOnlyLooked_) {
+  if (Value(GameState) > 2 && startPressOnlyLooked_) {
     // Pressed during play and held until the game ended: the press stopped
     // nothing, so the game-over display would run on into the new game and
     // end it. Do now what a press in game over does.
@@ -51,15 +51,15 @@ void Engine::Puls_StartMouseUp() {
     SpegniSchermo();
   }
   startPressOnlyLooked_ = false;
-  if (GameState > 2) {
+  if (Value(GameState) > 2) {
     Lit(LifeSeg(1), false);
     Enable(TimerId::TimerGameAblink, false);
     Lit(LifeSeg(3), false);
     Enable(TimerId::TimerGameBblink, false);
     ProcAvvioGioco();
-    GameState = GameMode;
+    GameState = GameMode == 2 ? GameState::GameB : GameState::GameA;
   }
-  looks_->ShowStartButton(true);
+  StartLook(true);
 }
 
 void Engine::TimerGameAblinkTimer() { Lit(LifeSeg(1), !IsLit(LifeSeg(1))); }

@@ -15,8 +15,8 @@ void Engine::StartTimed(TimerId timer, int& step) {
 }
 
 void Engine::FormKeyDown(Key key) {
-  if (key == Key::Ctrl) looks_->ShowJumpButton(false);
-  if (!InputReady || GameState > 2) return;
+  if (key == Key::Ctrl) JumpLook(false);
+  if (!InputReady || Value(GameState) > 2) return;
   switch (key) {
     case Key::Left: MoveLeft(); break;
     case Key::Right: MoveRight(); break;
@@ -27,7 +27,7 @@ void Engine::FormKeyDown(Key key) {
 }
 
 void Engine::FormKeyUp(Key key) {
-  if (key == Key::Ctrl) looks_->ShowJumpButton(true);
+  if (key == Key::Ctrl) JumpLook(true);
 }
 
 void Engine::MoveLeft() {
@@ -38,7 +38,7 @@ void Engine::MoveLeft() {
         MoveManTo(ManCol - 2, ManRow);
         Score += 10;
         TrasformaScore(Score);
-        SetRubber(ManCol + 1, ManRow, false, 0);
+        SetRubber(ManCol + 1, ManRow, false, RubberKind::None);
         LockOut();
       } else {
         ProcMiss();
@@ -73,7 +73,7 @@ void Engine::MoveRight() {
   if (ManCol >= 11 || ManCol % 2 == 0) return;
   if (RubberLit(ManCol + 1, ManRow)) {
     if (CakeOn) {
-      SetRubber(ManCol + 1, ManRow, false, 0);
+      SetRubber(ManCol + 1, ManRow, false, RubberKind::None);
       MoveManTo(ManCol + 2, ManRow);
       Score += 10;
       TrasformaScore(Score);

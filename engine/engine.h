@@ -3,8 +3,12 @@
 // declared here, so it runs the same under a window or headless.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vinelark {
 
@@ -61,21 +65,34 @@ bool RubberCellOf(SegmentId id, int& col, int& row);
 
 constexpr int kBlankGlyph = -1;
 
-// What the engine draws on. Lit flags are game state: IsLit answers the
-// flag as last set, never anything read from a screen.
+// Where the engine shows its segments: the window, or a replay's recorder.
+// Write-only: what is lit is the engine's own state (Engine::Screen), and a
+// display attached later is brought up to date at once.
 class SegmentDisplay {
  public:
   virtual ~SegmentDisplay() = default;
   virtual void SetLit(SegmentId id, bool lit) = 0;
-  virtual bool IsLit(SegmentId id) const = 0;
   // Digit positions 1..5: shown flag and picture are independent.
   virtual void SetDigitShown(int pos, bool shown) = 0;
   // glyph 0..9, or kBlankGlyph; leaves the shown flag alone.
   virtual void SetDigitGlyph(int pos, int glyph) = 0;
 };
 
+// What the LCD shows: every segment's lit flag and the five digit positions.
+struct Screen {
+  std::array<bool, kSegmentCount> lit{};
+  std::array<bool, kDigitPositions + 1> digitShown{};  // [1..5]
+  std::array<int, kDigitPositions + 1> digitGlyph{kBlankGlyph, kBlankGlyph, kBlankGlyph,
+                                                  kBlankGlyph, kBlankGlyph, kBlankGlyph};
+  bool Lit(SegmentId id) const { return id >= 0 && id < kSegmentCount && lit[id]; }
+  // The five positions as the player sees them: a glyph where shown and
+  // set, a blank otherwise ("   70" for a score of 7).
+  std::string Readout() const;
+  bool operator==(const Screen&) const = default;
+};
+
 // ---------------------------------------------------------------------------
-// Timers
+// Timers (game_clock.cpp)
 
 // In the order ticks due at the same moment are delivered.
 enum class TimerId : int {
@@ -97,17 +114,49 @@ const char* TimerName(TimerId id);
 // The interval a timer has when the main window is created.
 int CreationInterval(TimerId id);
 
-// Named repeating timers. Setting a different interval while enabled
-// restarts the countdown; setting the same interval, or enabling an enabled
-// timer, changes nothing; disabling stops further ticks at once. The owner
-// delivers each tick to Engine::OnTimer.
+// The game's named repeating timers on a time that moves only when its
+// owner says so: a test or a replay moves it by hand, the window to the
+// wall clock's now. Setting a different interval while enabled restarts the
+// countdown; setting the same interval, or enabling an enabled timer,
+// changes nothing; disabling stops further ticks at once. Ticks due at the
+// same moment run in timer-table order, each handler to its end first.
 class GameClock {
  public:
-  virtual ~GameClock() = default;
-  virtual void SetInterval(TimerId id, int ms) = 0;
-  virtual void SetEnabled(TimerId id, bool enabled) = 0;
-  virtual int Interval(TimerId id) const = 0;
-  virtual bool Enabled(TimerId id) const = 0;
+  using TickHandler = std::function<void(TimerId)>;
+
+  GameClock();
+  GameClock(const GameClock&) = delete;
+  GameClock& operator=(const GameClock&) = delete;
+  // The engine sets this once, when it is built on the clock.
+  void SetTickHandler(TickHandler handler) { handler_ = std::move(handler); }
+
+  void SetInterval(TimerId id, int ms);
+  void SetEnabled(TimerId id, bool enabled);
+  int Interval(TimerId id) const;
+  bool Enabled(TimerId id) const;
+
+  // The game's time in milliseconds.
+  int64_t Now() const { return now_; }
+  // Runs every tick due up to and including now + ms, then sets now to it.
+  void Advance(int64_t ms) { AdvanceTo(now_ + ms); }
+  void AdvanceTo(int64_t t);
+  // Earliest due time of an enabled timer, or -1 when none runs.
+  int64_t NextDue() const;
+  // Fires the earliest tick due at or before `limit` and says which timer
+  // it was; nothing when none is due.
+  std::optional<TimerId> FireNext(int64_t limit);
+  // When the given timer is next due (-1 when disabled).
+  int64_t DueAt(TimerId id) const;
+
+ private:
+  struct Slot {
+    int interval = 1;
+    bool enabled = false;
+    int64_t due = 0;
+  };
+  std::array<Slot, kTimerCount> slots_;
+  int64_t now_ = 0;
+  TickHandler handler_;
 };
 
 // ---------------------------------------------------------------------------
@@ -123,6 +172,13 @@ class SoundSink {
   virtual ~SoundSink() = default;
   virtual void Play(Sample s) = 0;  // start a new voice, return at once
   virtual void StopAll() = 0;
+};
+
+// The sink of a program that never makes a sound.
+class SilentSound : public SoundSink {
+ public:
+  void Play(Sample) override {}
+  void StopAll() override {}
 };
 
 // ---------------------------------------------------------------------------
@@ -149,9 +205,8 @@ class RandomSource {
 };
 
 // ---------------------------------------------------------------------------
-// The console's looks, which the face draws; the engine says when they
-// change. Every method has a do-nothing default so headless owners need
-// not care.
+// The console's looks, which the face draws. Write-only like the display;
+// every method has a do-nothing default.
 class ConsoleLooks {
  public:
   virtual ~ConsoleLooks() = default;
@@ -161,94 +216,36 @@ class ConsoleLooks {
   virtual void SetGameLook(int /*mode*/) {}
 };
 
-enum class Key : int { Left, Right, Up, Down, Ctrl };
+// The console as it looks now.
+struct Console {
+  bool jumpShown = true;   // hidden while CTRL is held
+  bool startShown = true;  // hidden while start is held
+  bool powerOn = false;
+  int gameLook = 1;        // the game the select switch shows, 1 or 2
+  bool operator==(const Console&) const = default;
+};
 
 // ---------------------------------------------------------------------------
-// The engine.
+// The game's state (playfield.cpp for the start values)
 
-class Engine {
- public:
-  // Builds the engine as the main window's creation does: every segment
-  // dark, every timer off at its creation interval, the start values set,
-  // and the hi-scores read from the store.
-  Engine(SegmentDisplay& display, GameClock& clock, SettingsStore& settings,
-         RandomSource& random);
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
+enum class Key : int { Left, Right, Up, Down, Ctrl };
 
-  void SetSoundSink(SoundSink* sink) { sound_ = sink; }
-  void SetLooks(ConsoleLooks* looks) { looks_ = looks ? looks : &noLooks_; }
+enum class GameState : int { Off = 0, GameA = 1, GameB = 2, GameOver = 3, Idle = 4 };
+// The game that just ended, for the indicator blink of the game-over display.
+enum class OverMode : int { None = 0, GameA = 1, GameB = 2 };
+enum class RubberKind : int { None = 0, Roller = 1, Faller = 2 };
+constexpr int Value(GameState s) { return static_cast<int>(s); }
+constexpr int Value(OverMode m) { return static_cast<int>(m); }
 
-  // Delivers one tick of a timer.
-  void OnTimer(TimerId id);
+// Difficulty: p1 most rubbers, p2 faller odds, p3 throw odds.
+struct Difficulty {
+  int p1, p2, p3;
+};
 
-  // Playfield and group operations.
-  void MostraMan(bool lit);
-  void MostraTuttoMan(bool lit);
-  void MostraTuttoRubber(bool lit);
-  void MostraTuttoMonkey(bool lit);
-  void MostraTuttoWoman(bool lit);
-  void MostraTuttoBonus(bool lit);
-  void MostraTuttoBonusN(bool lit);
-  void MostraTuttoLife(bool lit);
-  void MostraTuttoScore(bool lit);
-  void SpegniSchermo();
-  void BloccaTimers();
-  void Suona(Sample s);
-  void Silenzio();
-
-  // Readouts.
-  void TrasformaScore(int& value);
-  void TrasformaScoreZeri(const int& value);
-  void MostraLife();
-  void MostraBonusN();
-
-  // Climb.
-  void PreparaSchermo();
-  void ProcMiss();
-  void TimerGameTimer();
-
-  // Game flow.
-  void ProcAvvioGioco();
-  void TimerStartTimer();
-  void TimerMissTimer();
-  void ProcBonus();
-  void TimerBonusTimer();
-
-  // Player control.
-  void FormKeyDown(Key key);
-  void FormKeyUp(Key key);
-  void TimerMoveTimer();
-  void TimerMoveUpTimer();
-  void TimerMoveDownTimer();
-  void TimerJumpLeftTimer();
-  void TimerJumpRightTimer();
-  void TimerCakeTimer();
-
-  // Console buttons, game side. The face filters the mouse buttons: these
-  // are the left-button actions.
-  void Puls_GameOnClick();
-  void Puls_GameMouseDown();
-  void Puls_StartMouseDown();
-  void Puls_StartMouseUp();
-  void TimerGameAblinkTimer();
-  void TimerGameBblinkTimer();
-  // The popup menu's "Reset Hiscores", game side (the beep is the shell's).
-  void PM_8HiscoreClick();
-
-  // Rubber cell helpers; (col,row) must be a real cell.
-  bool RubberLit(int col, int row) const;
-  int RubberKind(int col, int row) const { return kind_[col][row]; }
-  void SetRubber(int col, int row, bool lit, int kind);
-
-  // Difficulty: p1 most rubbers, p2 faller odds, p3 throw odds.
-  struct Difficulty {
-    int p1, p2, p3;
-  };
+// The state variables, named as the game's rules name them.
+struct EngineFields {
   Difficulty DifficultyTable[3][13] = {};
-
-  // State variables, named as the game's rules name them.
-  int GameState = 0;  // 0 off, 1 A, 2 B, 3 game over, 4 idle
+  vinelark::GameState GameState = vinelark::GameState::Off;
   int GameMode = 1;
   int Score = 0;
   int HiA = 0;
@@ -270,38 +267,141 @@ class Engine {
   int ClimbDownStep = 0;
   int JumpLeftStep = 0;
   int JumpRightStep = 0;
-  int OverMode = 0;
+  vinelark::OverMode OverMode = vinelark::OverMode::None;
   bool SoundOn = false;
+};
+
+// ---------------------------------------------------------------------------
+// The engine.
+
+class Engine : private EngineFields {
+ public:
+  // Builds the engine as the main window's creation does: every segment
+  // dark, every timer off at its creation interval, the start values set,
+  // and the hi-scores read from the store. The engine takes the clock's
+  // ticks from here on.
+  Engine(GameClock& clock, SettingsStore& settings, RandomSource& random, SoundSink& sound);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- Inputs (control.cpp, console.cpp) ---
+  void FormKeyDown(Key key);  // auto-repeat arrives as repeated key-downs
+  void FormKeyUp(Key key);
+  // The console buttons' left-button actions.
+  void Puls_GameOnClick();
+  void Puls_GameMouseDown();
+  void Puls_StartMouseDown();
+  void Puls_StartMouseUp();
+  // The popup menu's "Reset Hiscores", game side (the beep is the shell's).
+  void PM_8HiscoreClick();
+  // The sound output chosen at start-up: on for either output, off for
+  // "(no sound)".
+  void SetSoundOn(bool on) { SoundOn = on; }
+
+  // --- Outputs (playfield.cpp) ---
+  // Views are written to from now on, brought up to date at once.
+  void AttachDisplay(SegmentDisplay& display);
+  void DetachDisplay(SegmentDisplay& display);
+  void AttachLooks(ConsoleLooks& looks);
+  void DetachLooks(ConsoleLooks& looks);
+
+  // --- Read-only view ---
+  const EngineFields& State() const { return *this; }
+  const vinelark::Screen& Screen() const { return screen_; }
+  const vinelark::Console& Console() const { return console_; }
+  vinelark::RubberKind KindAt(int col, int row) const { return kind_[col][row]; }
 
  private:
-  void Lit(SegmentId id, bool lit) { display_.SetLit(id, lit); }
-  bool IsLit(SegmentId id) const { return display_.IsLit(id); }
+  friend class EngineTestSeam;
+
+  // Timer dispatch (playfield.cpp).
+  void OnTimer(TimerId id);
+
+  // Playfield and group operations (playfield.cpp).
+  void MostraMan(bool lit);
+  void MostraTuttoMan(bool lit);
+  void MostraTuttoRubber(bool lit);
+  void MostraTuttoMonkey(bool lit);
+  void MostraTuttoWoman(bool lit);
+  void MostraTuttoBonus(bool lit);
+  void MostraTuttoBonusN(bool lit);
+  void MostraTuttoLife(bool lit);
+  void MostraTuttoScore(bool lit);
+  void SpegniSchermo();
+  void BloccaTimers();
+  void Suona(Sample s);
+  void Silenzio();
+  bool RubberLit(int col, int row) const;
+  void SetRubber(int col, int row, bool lit, vinelark::RubberKind kind);
   void MoveManTo(int col, int row);
-  void LockOut();
-  void StartTimed(TimerId timer, int& step);
-  void MonkeyClimbs(int stage, TimerId timer);
-  void TimedMoveStep(TimerId timer, int& step, int col, int row, Sample sound, bool showScore);
+
+  // Readouts (readouts.cpp).
+  void TrasformaScore(int& value);
+  void TrasformaScoreZeri(const int& value);
+  void MostraLife();
+  void MostraBonusN();
+
+  // Climb (climb.cpp).
+  void PreparaSchermo();
+  void TimerGameTimer();
+  void Take(int col, int row, int fromCol, int fromRow);
   void RollRight(int row, int lowestTarget);
   void RollLeft(int row);
-  void Take(int col, int row, int fromCol, int fromRow);
   void LadderFall(int col, int fromRow);
+
+  // The miss scene and the game-over display (miss.cpp).
+  void ProcMiss();
+  void TimerMissTimer();
+
+  // The start sequence and the rescue (scenes.cpp).
+  void ProcAvvioGioco();
+  void TimerStartTimer();
+  void ProcBonus();
+  void TimerBonusTimer();
+  void MonkeyClimbs(int stage, TimerId timer);
+
+  // Player control (control.cpp).
+  void TimerMoveTimer();
+  void TimerMoveUpTimer();
+  void TimerMoveDownTimer();
+  void TimerJumpLeftTimer();
+  void TimerJumpRightTimer();
+  void TimerCakeTimer();
+  void LockOut();
+  void StartTimed(TimerId timer, int& step);
+  void TimedMoveStep(TimerId timer, int& step, int col, int row, Sample sound, bool showScore);
   void MoveLeft();
   void MoveRight();
   void Jump();
   void Up();
   void Down();
+
+  // Console (console.cpp).
+  void TimerGameAblinkTimer();
+  void TimerGameBblinkTimer();
+
+  // What the rules draw with: the engine's own state first, then every view.
+  void Lit(SegmentId id, bool lit);
+  bool IsLit(SegmentId id) const { return screen_.Lit(id); }
+  void DigitShown(int pos, bool shown);
+  void DigitGlyph(int pos, int glyph);
+  void JumpLook(bool shown);
+  void StartLook(bool shown);
+  void PowerLook(bool on);
+  void GameLook(int mode);
   void SetTimer(TimerId id, int ms) { clock_.SetInterval(id, ms); }
   void Enable(TimerId id, bool on) { clock_.SetEnabled(id, on); }
 
-  SegmentDisplay& display_;
   GameClock& clock_;
   SettingsStore& settings_;
   RandomSource& random_;
-  SoundSink* sound_ = nullptr;
-  ConsoleLooks noLooks_;
-  ConsoleLooks* looks_ = &noLooks_;
-  int kind_[13][6] = {};  // RubberCell.Kind by column and row
-  bool startPressOnlyLooked_ = false;  // the held start press came while playing or off
+  SoundSink& sound_;
+  std::vector<SegmentDisplay*> displays_;
+  std::vector<ConsoleLooks*> looks_;
+  vinelark::Screen screen_;
+  vinelark::Console console_;
+  vinelark::RubberKind kind_[13][6] = {};  // RubberCell.Kind by column and row
+  bool startPressOnlyLooked_ = false;      // the held start press came while playing or off
 };
 
 }  // namespace vinelark

@@ -8,12 +8,11 @@ void Engine::TrasformaScore(int& value) {
   // hundred units at a time.
   if (Score >= 10000) Score -= 10000;
   const int v = value;
-  auto& d = display_;
-  d.SetDigitGlyph(1, v >= 1000 ? (v / 1000) % 10 : kBlankGlyph);
-  d.SetDigitGlyph(2, v >= 100 ? (v / 100) % 10 : kBlankGlyph);
-  d.SetDigitGlyph(3, v >= 10 ? (v / 10) % 10 : kBlankGlyph);
-  d.SetDigitGlyph(4, v >= 1 ? v % 10 : kBlankGlyph);
-  d.SetDigitGlyph(5, 0);
+  DigitGlyph(1, v >= 1000 ? (v / 1000) % 10 : kBlankGlyph);
+  DigitGlyph(2, v >= 100 ? (v / 100) % 10 : kBlankGlyph);
+  DigitGlyph(3, v >= 10 ? (v / 10) % 10 : kBlankGlyph);
+  DigitGlyph(4, v >= 1 ? v % 10 : kBlankGlyph);
+  DigitGlyph(5, 0);
 }
 
 void Engine::TrasformaScoreZeri(const int& value) {
@@ -23,12 +22,11 @@ void Engine::TrasformaScoreZeri(const int& value) {
   int v = value;
   if (v < 0) v = 0;
   if (v > 9999) v = 9999;
-  auto& d = display_;
-  d.SetDigitGlyph(1, v / 1000);
-  d.SetDigitGlyph(2, (v / 100) % 10);
-  d.SetDigitGlyph(3, (v / 10) % 10);
-  d.SetDigitGlyph(4, v % 10);
-  d.SetDigitGlyph(5, 0);
+  DigitGlyph(1, v / 1000);
+  DigitGlyph(2, (v / 100) % 10);
+  DigitGlyph(3, (v / 10) % 10);
+  DigitGlyph(4, v % 10);
+  DigitGlyph(5, 0);
 }
 
 void Engine::MostraLife() {

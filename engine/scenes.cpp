@@ -1,5 +1,4 @@
-// The timed scenes between climbs: the start sequence, the miss scene with
-// the game-over display, and the rescue.
+// The timed scenes between climbs: the start sequence and the rescue.
 #include "engine.h"
 
 namespace vinelark {
@@ -43,69 +42,6 @@ void Engine::TimerStartTimer() {
       break;
   }
   ++StartStep;
-}
-
-void Engine::TimerMissTimer() {
-  switch (MissStep) {
-    case 1:
-      MostraTuttoMonkey(false);
-      MostraTuttoWoman(false);
-      MostraTuttoMan(false);
-      MostraTuttoRubber(false);
-      MostraTuttoBonus(false);
-      MostraTuttoBonusN(false);
-      MostraTuttoLife(false);
-      Lit(kMissSegment, true);
-      SetTimer(TimerId::TimerMiss, 950);
-      break;
-    case 2:
-      Lives -= 1;
-      if (Lives > 0) {
-        PreparaSchermo();
-        Lit(MonkeySeg(5), true);
-        Lit(WomanSeg(1), true);
-        Lit(kMissSegment, false);
-        Enable(TimerId::TimerMiss, false);
-      } else {
-        // Game over: a strictly better score replaces the stored one.
-        if (GameState == 1 && Score > HiA) {
-          HiA = Score;
-          settings_.WriteInteger("HiScoreA", HiA);
-        }
-        if (GameState == 2 && Score > HiB) {
-          HiB = Score;
-          settings_.WriteInteger("HiScoreB", HiB);
-        }
-        Suona(Sample::Over);
-        SetTimer(TimerId::TimerMiss, 3500);
-      }
-      break;
-    case 3:
-      OverMode = GameState;
-      GameState = 3;
-      SetTimer(TimerId::TimerMiss, 500);
-      break;
-    default:
-      SetTimer(TimerId::TimerMiss, 500);
-      break;
-  }
-
-  // The game-over display blinks the indicator of the game just played.
-  if (MissStep > 4) {
-    if (MissStep % 2 != 0) {
-      Lit(LifeSeg(OverMode % 2 != 0 ? 1 : 3), true);
-    } else {
-      MostraTuttoLife(false);
-    }
-  }
-  if (MissStep == 54) {
-    BloccaTimers();
-    MostraTuttoLife(false);
-    Lit(kMissSegment, false);
-    GameState = 4;
-    for (int pos = 1; pos <= 4; ++pos) display_.SetDigitGlyph(pos, kBlankGlyph);
-  }
-  ++MissStep;
 }
 
 void Engine::ProcBonus() {

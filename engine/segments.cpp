@@ -102,6 +102,14 @@ std::string SegmentName(SegmentId id) {
   return {};
 }
 
+std::string Screen::Readout() const {
+  std::string out;
+  for (int p = 1; p <= kDigitPositions; ++p) {
+    out += (digitShown[p] && digitGlyph[p] != kBlankGlyph) ? static_cast<char>('0' + digitGlyph[p]) : ' ';
+  }
+  return out;
+}
+
 std::string DigitPositionName(int pos) {
   if (pos < 1 || pos > kDigitPositions) return {};
   return "Im_NumPos" + std::to_string(pos);

@@ -1,53 +1,82 @@
 #include "replay_run.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "headless.h"
+#include "settings_text.h"
 
 namespace vinelark {
 namespace {
 
 struct RandomsRanOut {};
 
+// The file's draws, one a call: each yields R mod n.
+class FileRandom : public RandomSource {
+ public:
+  explicit FileRandom(const std::vector<int64_t>& values) : values_(values) {}
+  int Next(int n) override {
+    if (next_ >= values_.size()) throw RandomsRanOut{};
+    const int64_t v = values_[next_++];
+    return n <= 1 ? 0 : static_cast<int>(v % n);
+  }
+  void Reseed() override {}
+
+ private:
+  const std::vector<int64_t>& values_;
+  size_t next_ = 0;
+};
+
+// The file's settings in memory, with the store's rules, and a log of what
+// the game did to the outside.
 class EventLog : public SoundSink, public SettingsStore {
  public:
-  explicit EventLog(MemorySettings& store) : store_(store) {}
+  explicit EventLog(const std::vector<std::pair<std::string, std::string>>& settings) {
+    for (const auto& [name, text] : settings) values_[Lower(name)] = text;
+  }
   void Play(Sample s) override { events.push_back(std::string("sound ") + SampleName(s)); }
   void StopAll() override { events.push_back("silence"); }
   int ReadInteger(const std::string& name, int defaultValue) override {
-    return store_.ReadInteger(name, defaultValue);
+    const auto it = values_.find(Lower(name));
+    int v = 0;
+    return it != values_.end() && ParseStoredInteger(it->second, v) ? v : defaultValue;
   }
   void WriteInteger(const std::string& name, int value) override {
-    store_.WriteInteger(name, value);
+    values_[Lower(name)] = std::to_string(value);
     events.push_back("write " + name + " " + std::to_string(value));
   }
   std::vector<std::string> events;
 
  private:
-  MemorySettings& store_;
+  static std::string Lower(std::string s) {
+    for (char& c : s) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+  }
+  std::map<std::string, std::string> values_;
 };
 
 class Tracer {
  public:
-  Tracer(const RecordingDisplay& display, EventLog& log, std::ostream& out)
-      : display_(display), log_(log), out_(out), last_(display) {}
+  Tracer(const Engine& engine, EventLog& log, std::ostream& out)
+      : engine_(engine), log_(log), out_(out), last_(engine.Screen()) {}
 
   // Prints what changed during millisecond t.
   void Flush(int64_t t) {
-    const RecordingDisplay& now = display_;
+    const Screen& now = engine_.Screen();
     std::vector<std::pair<std::string, std::string>> lines;  // name, rest
     for (SegmentId id = 0; id < kSegmentCount; ++id) {
-      if (now.IsLit(id) != last_.IsLit(id)) lines.emplace_back(SegmentName(id), now.IsLit(id) ? "on" : "off");
+      if (now.lit[id] != last_.lit[id]) lines.emplace_back(SegmentName(id), now.lit[id] ? "on" : "off");
     }
     for (int p = 1; p <= kDigitPositions; ++p) {
-      if (now.DigitShown(p) != last_.DigitShown(p)) {
-        lines.emplace_back(DigitPositionName(p), now.DigitShown(p) ? "shown" : "hidden");
+      if (now.digitShown[p] != last_.digitShown[p]) {
+        lines.emplace_back(DigitPositionName(p), now.digitShown[p] ? "shown" : "hidden");
       }
-      if (now.DigitGlyph(p) != last_.DigitGlyph(p)) {
+      if (now.digitGlyph[p] != last_.digitGlyph[p]) {
         lines.emplace_back(DigitPositionName(p),
-                           now.DigitGlyph(p) == kBlankGlyph ? std::string("blank") : std::to_string(now.DigitGlyph(p)));
+                           now.digitGlyph[p] == kBlankGlyph ? std::string("blank") : std::to_string(now.digitGlyph[p]));
       }
     }
     // By name in byte order; a position's shown line stays before its picture.
@@ -64,10 +93,10 @@ class Tracer {
   void Drop() { log_.events.clear(); }
 
  private:
-  const RecordingDisplay& display_;
+  const Engine& engine_;
   EventLog& log_;
   std::ostream& out_;
-  RecordingDisplay last_;  // as it stood at the end of the last millisecond printed
+  Screen last_;  // as it stood at the end of the last millisecond printed
 };
 
 void Apply(Engine& engine, const ReplayEvent& ev) {
@@ -86,19 +115,13 @@ void Apply(Engine& engine, const ReplayEvent& ev) {
 }  // namespace
 
 int RunReplay(const ReplayScript& script, std::ostream& out, std::ostream& err) {
-  MemorySettings store;
-  for (const auto& [name, value] : script.settings) store.SetText(name, value);
-  EventLog log(store);
-  ScriptedRandom random(script.randoms);
-  random.SetOnEmpty([] { throw RandomsRanOut{}; });
-  RecordingDisplay display;
-  VirtualClock clock;
-  Engine engine(display, clock, log, random);
-  engine.SetSoundSink(&log);
-  engine.SoundOn = true;
-  clock.SetTickHandler([&](TimerId id) { engine.OnTimer(id); });
+  EventLog log(script.settings);
+  FileRandom random(script.randoms);
+  GameClock clock;
+  Engine engine(clock, log, random, log);
+  engine.SetSoundOn(true);
 
-  Tracer tracer(display, log, out);
+  Tracer tracer(engine, log, out);
   int64_t current = 0;  // the millisecond whose changes are being gathered
   auto moveTo = [&](int64_t t) {
     if (t > current) {

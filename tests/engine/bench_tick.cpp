@@ -3,7 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine.h"
-#include "headless.h"
+#include "test_doubles.h"
+#include "time_of_day_random.h"
 
 namespace vinelark {
 namespace {
@@ -11,24 +12,30 @@ namespace {
 template <typename Random>
 void MovementTicks(benchmark::State& state, Random& random) {
   RecordingDisplay display;
-  VirtualClock clock;
+  GameClock clock;
   MemorySettings settings;
-  Engine engine(display, clock, settings, random);
-  engine.GameState = 2;  // game B, level 12: up to nine rubbers
-  engine.Level = 12;
-  engine.Lives = 3;
-  engine.PreparaSchermo();
+  SilentSound sound;
+  Engine engine(clock, settings, random, sound);
+  engine.AttachDisplay(display);
+  EngineTestSeam seam(engine);
+  EngineFields& fields = seam.Fields();
+  fields.GameState = GameState::GameB;  // game B, level 12: up to nine rubbers
+  fields.Level = 12;
+  fields.Lives = 3;
+  seam.PreparaSchermo();
   // The man on a ladder foot is never hit, so the climb goes on forever.
-  engine.MostraMan(false);
-  engine.ManCol = 10;
-  engine.ManRow = 2;
-  engine.MostraMan(true);
+  seam.MostraMan(false);
+  fields.ManCol = 10;
+  fields.ManRow = 2;
+  seam.MostraMan(true);
   // Start from a busy field: a rubber on every row.
-  for (int row = 1; row <= 5; ++row) engine.SetRubber(row % 2 ? 6 : 8, row, true, row % 2 ? 1 : 2);
+  for (int row = 1; row <= 5; ++row) {
+    seam.SetRubber(row % 2 ? 6 : 8, row, true, row % 2 ? RubberKind::Roller : RubberKind::Faller);
+  }
   int64_t rubbers = 0;
   for (auto _ : state) {
-    engine.TickCount = 100;  // an even tick: every call moves the field
-    engine.TimerGameTimer();
+    fields.TickCount = 100;  // an even tick: every call moves the field
+    seam.TimerGameTimer();
     for (int i = 0; i < kRubberCellCount; ++i) rubbers += display.IsLit(kFirstRubber + i) ? 1 : 0;
   }
   state.counters["mean_rubbers"] = static_cast<double>(rubbers) / static_cast<double>(state.iterations());

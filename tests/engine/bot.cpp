@@ -108,49 +108,57 @@ std::optional<Key> Bot::OnGirder(int col, int row, int64_t now) {
   return step < 0 ? Key::Left : Key::Right;
 }
 
-GameRecord PlayGame(Engine& engine, VirtualClock& clock, const RecordingDisplay& display, Bot& bot,
+GameRecord PlayGame(Engine& engine, GameClock& clock, const RecordingDisplay& display, Bot& bot,
                     int mode, int64_t maxGameMs) {
   GameRecord rec;
   rec.mode = mode;
-  int lastState = engine.GameState;
-  clock.SetTickHandler([&](TimerId id) {
-    const int levelBefore = engine.Level;
-    const int livesBefore = engine.Lives;
-    engine.OnTimer(id);
-    if (id == TimerId::TimerBonus && engine.Level != levelBefore) {
+  const EngineFields& state = engine.State();
+  GameState lastState = state.GameState;
+  // Every tick, one at a time, with the harness looking after each.
+  auto advance = [&](int64_t ms) {
+    const int64_t until = clock.Now() + ms;
+    for (;;) {
+    const int levelBefore = state.Level;
+    const int livesBefore = state.Lives;
+    const std::optional<TimerId> fired = clock.FireNext(until);
+    if (!fired) break;
+    const TimerId id = *fired;
+    if (id == TimerId::TimerBonus && state.Level != levelBefore) {
       ++rec.rescues;
       const int next = levelBefore >= 12 ? 9 : levelBefore + 1;
       const int extra = (next == 3 || next == 7 || next == 11) ? 1 : 0;
-      if (rec.levelFault.empty() && (engine.Level != next || engine.Lives != livesBefore + extra)) {
-        rec.levelFault = "level " + std::to_string(levelBefore) + " to " + std::to_string(engine.Level) +
-                         ", lives " + std::to_string(livesBefore) + " to " + std::to_string(engine.Lives);
+      if (rec.levelFault.empty() && (state.Level != next || state.Lives != livesBefore + extra)) {
+        rec.levelFault = "level " + std::to_string(levelBefore) + " to " + std::to_string(state.Level) +
+                         ", lives " + std::to_string(livesBefore) + " to " + std::to_string(state.Lives);
       }
     }
-    rec.maxScore = std::max(rec.maxScore, engine.Score);
-    if (clock.Enabled(TimerId::TimerGame)) rec.maxLevel = std::max(rec.maxLevel, engine.Level);
-    if (id == TimerId::TimerMiss && livesBefore == 1 && engine.Lives == 0) {
+    rec.maxScore = std::max(rec.maxScore, state.Score);
+    if (clock.Enabled(TimerId::TimerGame)) rec.maxLevel = std::max(rec.maxLevel, state.Level);
+    if (id == TimerId::TimerMiss && livesBefore == 1 && state.Lives == 0) {
       rec.overSoundAt = clock.Now();
-      rec.score = engine.Score;
+      rec.score = state.Score;
     }
-    if (engine.GameState == 3 && lastState != 3) rec.overAt = clock.Now();
-    if (engine.GameState == 4 && lastState == 3) {
+    if (state.GameState == GameState::GameOver && lastState != GameState::GameOver) rec.overAt = clock.Now();
+    if (state.GameState == GameState::Idle && lastState == GameState::GameOver) {
       rec.idleAt = clock.Now();
       rec.idleReadout = display.Readout() == "    0";
     }
-    lastState = engine.GameState;
-  });
+    lastState = state.GameState;
+    }
+    clock.AdvanceTo(until);
+  };
 
-  if (engine.GameMode != mode) engine.Puls_GameMouseDown();
+  if (state.GameMode != mode) engine.Puls_GameMouseDown();
   engine.Puls_StartMouseDown();
-  clock.Advance(150 + bot.NextPause());
+  advance(150 + bot.NextPause());
   engine.Puls_StartMouseUp();
-  lastState = engine.GameState;
+  lastState = state.GameState;
   const int64_t start = clock.Now();
   // Past the cap every spare life still has to be lost, one climb each,
   // then the 29 s of the game-over display.
   while (rec.idleAt < 0 && clock.Now() - start < 4 * maxGameMs) {
-    clock.Advance(bot.NextPause());
-    if (engine.GameState > 2) continue;
+    advance(bot.NextPause());
+    if (Value(state.GameState) > 2) continue;
     if (clock.Now() - start > maxGameMs) {
       // Stand still from here: the rubbers or the time end the game.
       rec.cappedLength = true;
@@ -161,7 +169,6 @@ GameRecord PlayGame(Engine& engine, VirtualClock& clock, const RecordingDisplay&
       engine.FormKeyUp(*key);
     }
   }
-  clock.SetTickHandler([&engine](TimerId id) { engine.OnTimer(id); });
   return rec;
 }
 

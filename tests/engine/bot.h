@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine.h"
-#include "headless.h"
+#include "test_doubles.h"
 
 namespace vinelark::testing {
 
@@ -59,7 +59,7 @@ struct GameRecord {
 // Plays one game of `mode` on an engine that is on and idle: selects the
 // game, presses and releases start, lets the bot play until the unit is
 // idle again. The clock's tick handler must already deliver to `engine`.
-GameRecord PlayGame(Engine& engine, VirtualClock& clock, const RecordingDisplay& display, Bot& bot,
+GameRecord PlayGame(Engine& engine, GameClock& clock, const RecordingDisplay& display, Bot& bot,
                     int mode, int64_t maxGameMs);
 
 }  // namespace vinelark::testing

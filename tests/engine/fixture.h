@@ -9,21 +9,9 @@
 #include <vector>
 
 #include "engine.h"
-#include "headless.h"
+#include "test_doubles.h"
 
 namespace vinelark::testing {
-
-class RecordingLooks : public ConsoleLooks {
- public:
-  void ShowJumpButton(bool shown) override { jumpShown = shown; }
-  void ShowStartButton(bool shown) override { startShown = shown; }
-  void SetPowerLook(bool on) override { powerOn = on; }
-  void SetGameLook(int mode) override { gameLook = mode; }
-  bool jumpShown = true;
-  bool startShown = true;
-  bool powerOn = false;
-  int gameLook = 1;
-};
 
 // The readout of a score in units, as the plain readout draws it.
 inline std::string ScoreText(int units) {
@@ -33,23 +21,24 @@ inline std::string ScoreText(int units) {
 
 struct Rig {
   RecordingDisplay display;
-  VirtualClock clock;
+  GameClock clock;
   MemorySettings settings;
   ScriptedRandom random;
   RecordingSound sound;
   RecordingLooks looks;
-  Engine engine{display, clock, settings, random};
+  Engine engine{clock, settings, random, sound};
+  EngineTestSeam seam{engine};
+  EngineFields& state = seam.Fields();
 
   Rig() {
-    clock.SetTickHandler([this](TimerId id) { engine.OnTimer(id); });
-    engine.SoundOn = true;
-    engine.SetSoundSink(&sound);
-    engine.SetLooks(&looks);
+    engine.SetSoundOn(true);
+    engine.AttachDisplay(display);
+    engine.AttachLooks(looks);
   }
 
   bool Lit(SegmentId id) const { return display.IsLit(id); }
   bool ManAt(int col, int row) const {
-    return engine.ManCol == col && engine.ManRow == row && display.IsLit(ManSeg(col, row));
+    return state.ManCol == col && state.ManRow == row && display.IsLit(ManSeg(col, row));
   }
   // Number of lit man cells.
   int ManCellsLit() const {
@@ -70,16 +59,16 @@ struct Rig {
   }
   // The man placed by hand, as a move would leave him.
   void PlaceMan(int col, int row) {
-    engine.MostraMan(false);
-    engine.ManCol = col;
-    engine.ManRow = row;
-    engine.MostraMan(true);
+    seam.MostraMan(false);
+    state.ManCol = col;
+    state.ManRow = row;
+    seam.MostraMan(true);
   }
   // Power on, start game `mode` and run the start sequence to the first
   // climb (4.37 s after the release).
   void StartGame(int mode = 1) {
-    if (engine.GameState == 0) engine.Puls_GameOnClick();
-    if (engine.GameMode != mode) engine.Puls_GameMouseDown();
+    if (state.GameState == GameState::Off) engine.Puls_GameOnClick();
+    if (state.GameMode != mode) engine.Puls_GameMouseDown();
     engine.Puls_StartMouseDown();
     engine.Puls_StartMouseUp();
     Wait(4370);

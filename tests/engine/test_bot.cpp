@@ -18,7 +18,7 @@
 
 #include "bot.h"
 #include "engine.h"
-#include "headless.h"
+#include "test_doubles.h"
 
 namespace vinelark::testing {
 namespace {
@@ -28,7 +28,7 @@ long EnvNumber(const char* name, long fallback) {
   return text && *text ? std::strtol(text, nullptr, 10) : fallback;
 }
 
-bool AnyTimerRunning(const VirtualClock& clock) {
+bool AnyTimerRunning(const GameClock& clock) {
   for (int i = 0; i < kTimerCount; ++i) {
     if (clock.Enabled(static_cast<TimerId>(i))) return true;
   }
@@ -50,11 +50,13 @@ TEST(Bot, PlaysWholeGamesThatEndInIdleAndKeepTheBestScores) {
   SCOPED_TRACE("VINELARK_BOT_SEED=" + std::to_string(seed));
 
   RecordingDisplay display;
-  VirtualClock clock;
+  GameClock clock;
   MemorySettings settings;
   SeededRandom random(seed);
-  Engine engine(display, clock, settings, random);
-  clock.SetTickHandler([&engine](TimerId id) { engine.OnTimer(id); });
+  SilentSound sound;
+  Engine engine(clock, settings, random, sound);
+  engine.AttachDisplay(display);
+  const EngineFields& state = engine.State();
   Bot bot(display, seed * 7 + 1);
   engine.Puls_GameOnClick();
   clock.Advance(500);
@@ -78,15 +80,15 @@ TEST(Bot, PlaysWholeGamesThatEndInIdleAndKeepTheBestScores) {
     EXPECT_EQ(rec.overAt - rec.overSoundAt, 3500);
     EXPECT_EQ(rec.idleAt - rec.overSoundAt, 29'000);
     EXPECT_TRUE(rec.idleReadout) << '[' << display.Readout() << ']';
-    EXPECT_EQ(engine.GameState, 4);
+    EXPECT_EQ(state.GameState, GameState::Idle);
     EXPECT_EQ(display.Readout(), "    0");
     EXPECT_EQ(display.LitCount(), 0);
     EXPECT_FALSE(AnyTimerRunning(clock));
-    EXPECT_FALSE(engine.InputReady);
+    EXPECT_FALSE(state.InputReady);
 
     best[mode] = std::max(best[mode], rec.score);
-    EXPECT_EQ(engine.HiA, best[1]);
-    EXPECT_EQ(engine.HiB, best[2]);
+    EXPECT_EQ(state.HiA, best[1]);
+    EXPECT_EQ(state.HiB, best[2]);
     EXPECT_EQ(settings.ReadInteger("HiscoreA", 0), best[1]);
     EXPECT_EQ(settings.ReadInteger("HiscoreB", 0), best[2]);
     // Written only when beaten, under the names the program writes.
@@ -95,12 +97,11 @@ TEST(Bot, PlaysWholeGamesThatEndInIdleAndKeepTheBestScores) {
   }
 
   // A new engine on the same store starts with the same hi-scores.
-  RecordingDisplay display2;
-  VirtualClock clock2;
+  GameClock clock2;
   SeededRandom random2(1);
-  Engine again(display2, clock2, settings, random2);
-  EXPECT_EQ(again.HiA, best[1]);
-  EXPECT_EQ(again.HiB, best[2]);
+  Engine again(clock2, settings, random2, sound);
+  EXPECT_EQ(again.State().HiA, best[1]);
+  EXPECT_EQ(again.State().HiB, best[2]);
 
   // How far it got.
   std::vector<int> scores;

@@ -18,22 +18,22 @@ struct Cell {
 // (on a ladder foot: the tick never tests even columns) and the field empty.
 struct Climb : Rig {
   Climb() {
-    engine.GameState = 1;
-    engine.Level = 1;
-    engine.Lives = 3;
-    engine.PreparaSchermo();
+    state.GameState = GameState::GameA;
+    state.Level = 1;
+    state.Lives = 3;
+    seam.PreparaSchermo();
     PlaceMan(2, 3);
-    engine.TickCount = 10;  // a movement tick, not the climb's first
+    state.TickCount = 10;  // a movement tick, not the climb's first
   }
   void Put(const std::vector<Cell>& cells) {
-    for (const Cell& c : cells) engine.SetRubber(c.col, c.row, true, c.kind);
+    for (const Cell& c : cells) seam.SetRubber(c.col, c.row, true, static_cast<RubberKind>(c.kind));
   }
   std::vector<Cell> Field() const {
     std::vector<Cell> out;
     for (int row = 1; row <= 5; ++row) {
       for (int col = 0; col <= 12; col += 2) {
         if (RubberSeg(col, row) != kNoSegment && display.IsLit(RubberSeg(col, row))) {
-          out.push_back({col, row, engine.RubberKind(col, row)});
+          out.push_back({col, row, static_cast<int>(engine.KindAt(col, row))});
         }
       }
     }
@@ -43,8 +43,8 @@ struct Climb : Rig {
   void MovementTick(std::vector<int64_t> draws = {}) {
     for (int64_t d : draws) random.Push(d);
     random.Push(1);  // random(p3) != 0: no throw
-    engine.TickCount = 10;
-    engine.TimerGameTimer();
+    state.TickCount = 10;
+    seam.TimerGameTimer();
   }
 };
 
@@ -119,7 +119,7 @@ TEST(Throw, AnEmptyFieldAlwaysGetsARubber) {
   Climb climb;
   climb.random.Push(5);  // random(p3) says no throw
   climb.random.Push(0);  // random(p2) = 0: a faller
-  climb.engine.TimerGameTimer();
+  climb.seam.TimerGameTimer();
   EXPECT_EQ(climb.Field(), (std::vector<Cell>{{2, 5, 2}}));
   EXPECT_TRUE(climb.Lit(MonkeySeg(6)));
   EXPECT_FALSE(climb.Lit(MonkeySeg(5)));
@@ -131,7 +131,7 @@ TEST(Throw, ThrowsWhenTheDrawSaysSoAndTheFieldHasRoom) {
   climb.Put({{6, 1, 1}});
   climb.random.Push(0);  // random(8) = 0: throw
   climb.random.Push(3);  // random(12) != 0: a roller
-  climb.engine.TimerGameTimer();
+  climb.seam.TimerGameTimer();
   EXPECT_EQ(climb.Field(), (std::vector<Cell>{{8, 1, 1}, {2, 5, 1}}));
   EXPECT_TRUE(climb.Lit(MonkeySeg(6)));
 }
@@ -140,30 +140,30 @@ TEST(Throw, AFullFieldGetsNoRubberAndTheThrowCellGoesDark) {
   Climb climb;  // game A level 1: at most 4
   climb.Put({{4, 1, 1}, {4, 2, 1}, {6, 3, 1}, {2, 5, 1}});
   climb.random.Push(0);  // the draw would throw
-  climb.engine.TimerGameTimer();
+  climb.seam.TimerGameTimer();
   EXPECT_EQ(climb.Field(), (std::vector<Cell>{{6, 1, 1}, {2, 2, 1}, {8, 3, 1}, {4, 5, 1}}));
   EXPECT_FALSE(climb.Lit(MonkeySeg(6)));
 }
 
 TEST(Throw, TheLevelSetsTheCap) {
   Climb climb;
-  climb.engine.GameState = 2;  // game B level 1: at most 8
+  climb.state.GameState = GameState::GameB;  // game B level 1: at most 8
   climb.Put({{4, 1, 1}, {4, 2, 1}, {6, 3, 1}, {8, 4, 1}});
   climb.random.Push(0);
   climb.random.Push(1);
-  climb.engine.TimerGameTimer();
+  climb.seam.TimerGameTimer();
   EXPECT_TRUE(climb.Lit(RubberSeg(2, 5)));
 }
 
 TEST(Throw, AfterAThrowTheMonkeyStandsAgainAndDoesNotThrow) {
   for (int draw : {0, 1}) {
     Climb climb;
-    climb.engine.TickCount = 4;
+    climb.state.TickCount = 4;
     climb.Put({{6, 1, 1}});
-    climb.display.SetLit(MonkeySeg(6), true);
-    climb.engine.SetRubber(2, 5, true, 1);
+    climb.seam.Lit(MonkeySeg(6), true);
+    climb.seam.SetRubber(2, 5, true, RubberKind::Roller);
     climb.random.Push(draw);  // random(2): 0 on the girder, 1 at the top left
-    climb.engine.TimerGameTimer();
+    climb.seam.TimerGameTimer();
     EXPECT_FALSE(climb.Lit(MonkeySeg(6)));
     EXPECT_EQ(climb.Lit(MonkeySeg(7)), draw == 0);
     EXPECT_EQ(climb.Lit(MonkeySeg(5)), draw == 1);
@@ -176,10 +176,10 @@ TEST(Throw, TheSecondTickOfAClimbAlwaysOpensWithAFaller) {
   Climb climb;
   climb.Put({{4, 1, 1}, {4, 2, 1}, {6, 3, 1}, {8, 4, 1}});  // already at the cap
   climb.random.Push(0);
-  climb.engine.TickCount = 2;
-  climb.engine.TimerGameTimer();
+  climb.state.TickCount = 2;
+  climb.seam.TimerGameTimer();
   EXPECT_TRUE(climb.Lit(RubberSeg(2, 5)));
-  EXPECT_EQ(climb.engine.RubberKind(2, 5), 2);
+  EXPECT_EQ(climb.engine.KindAt(2, 5), RubberKind::Faller);
   EXPECT_TRUE(climb.Lit(MonkeySeg(6)));
   EXPECT_FALSE(climb.Lit(MonkeySeg(5)));
 }
@@ -199,15 +199,15 @@ TEST_P(HitTest, ARubberReachingTheManEndsTheClimb) {
   const HitCase& c = GetParam();
   Climb climb;
   climb.PlaceMan(c.manCol, c.manRow);
-  climb.engine.CakeOn = c.cake;
+  climb.state.CakeOn = c.cake;
   climb.Put({c.rubber});
   climb.random.Push(1);
-  climb.engine.TimerGameTimer();
+  climb.seam.TimerGameTimer();
   EXPECT_EQ(climb.clock.Enabled(TimerId::TimerMiss), c.hit);
   EXPECT_EQ(climb.clock.Enabled(TimerId::TimerGame), !c.hit);
-  EXPECT_EQ(climb.engine.Score, c.scoreAfter);
+  EXPECT_EQ(climb.state.Score, c.scoreAfter);
   if (c.hit) {
-    EXPECT_FALSE(climb.engine.InputReady);
+    EXPECT_FALSE(climb.state.InputReady);
     EXPECT_EQ(climb.Count("Miss"), 1);
     // Nothing moves and nothing is thrown on a hit tick.
     EXPECT_EQ(climb.Field(), (std::vector<Cell>{c.rubber}));
@@ -232,11 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HitTest, ACakeSmashRemovesTheRubberBeforeTheRubbersMove) {
   Climb climb;
   climb.PlaceMan(7, 2);
-  climb.engine.CakeOn = true;
-  climb.engine.MostraTuttoScore(true);
+  climb.state.CakeOn = true;
+  climb.seam.MostraTuttoScore(true);
   climb.Put({{8, 2, 2}, {10, 2, 1}});
   climb.random.Push(1);
-  climb.engine.TimerGameTimer();
+  climb.seam.TimerGameTimer();
   EXPECT_EQ(climb.Field(), (std::vector<Cell>{{8, 2, 1}}));
   EXPECT_EQ(climb.display.Readout(), "  100");
 }
@@ -245,8 +245,8 @@ TEST(HitTest, ATickThatOnlyBlinksNeverHits) {
   Climb climb;
   climb.PlaceMan(5, 1);
   climb.Put({{4, 1, 1}});
-  climb.engine.TickCount = 11;
-  climb.engine.TimerGameTimer();
+  climb.state.TickCount = 11;
+  climb.seam.TimerGameTimer();
   EXPECT_FALSE(climb.clock.Enabled(TimerId::TimerMiss));
   EXPECT_EQ(climb.Field(), (std::vector<Cell>{{4, 1, 1}}));
   EXPECT_EQ(climb.random.Used(), 0u);
@@ -256,27 +256,27 @@ TEST(HitTest, TheTimeBarStillRunsOnAHitTick) {
   Climb climb;
   climb.PlaceMan(5, 1);
   climb.Put({{4, 1, 1}});
-  climb.engine.TickCount = 48;
-  climb.engine.TimerGameTimer();
+  climb.state.TickCount = 48;
+  climb.seam.TimerGameTimer();
   EXPECT_TRUE(climb.clock.Enabled(TimerId::TimerMiss));
-  EXPECT_EQ(climb.engine.BonusTime, 40);
-  EXPECT_EQ(climb.engine.TickCount, 49);
+  EXPECT_EQ(climb.state.BonusTime, 40);
+  EXPECT_EQ(climb.state.TickCount, 49);
 }
 
 TEST(Blink, TheCallForHelpIsLitOnEvenTicks) {
   Climb climb;
-  climb.engine.TickCount = 3;
-  climb.engine.TimerGameTimer();
+  climb.state.TickCount = 3;
+  climb.seam.TimerGameTimer();
   EXPECT_FALSE(climb.Lit(WomanSeg(2)));
   climb.random.Push(1);
-  climb.engine.TimerGameTimer();
+  climb.seam.TimerGameTimer();
   EXPECT_TRUE(climb.Lit(WomanSeg(2)));
 }
 
 // On the clock: a climb whose man stays safe on a ladder foot.
 TEST(TimeBar, RunsDownOnTheClockAndEndsTheClimbAt62Point4Seconds) {
   Climb climb;
-  climb.engine.TickCount = 1;
+  climb.state.TickCount = 1;
   climb.clock.SetEnabled(TimerId::TimerGame, false);
   climb.clock.SetEnabled(TimerId::TimerGame, true);  // the climb starts now, at 0
   climb.random.SetFallback(1);
@@ -288,9 +288,9 @@ TEST(TimeBar, RunsDownOnTheClockAndEndsTheClimbAt62Point4Seconds) {
   for (const Moment& m : {Moment{14399, 50, false}, Moment{14400, 40, false}, Moment{33599, 40, false},
                           Moment{33600, 30, false}, Moment{52799, 30, false}, Moment{52800, 30, true}}) {
     climb.At(m.t);
-    EXPECT_EQ(climb.engine.BonusTime, m.bonusTime) << m.t;
+    EXPECT_EQ(climb.state.BonusTime, m.bonusTime) << m.t;
     EXPECT_EQ(climb.Lit(BonusBarSeg(m.bonusTime / 10)), true) << m.t;
-    EXPECT_EQ(climb.engine.TimeWarning, m.warning) << m.t;
+    EXPECT_EQ(climb.state.TimeWarning, m.warning) << m.t;
   }
   climb.At(53100);  // tick 177, odd: the warned segment lit
   EXPECT_TRUE(climb.Lit(BonusBarSeg(3)));
@@ -301,28 +301,28 @@ TEST(TimeBar, RunsDownOnTheClockAndEndsTheClimbAt62Point4Seconds) {
   climb.At(62400);
   EXPECT_TRUE(climb.clock.Enabled(TimerId::TimerMiss));
   EXPECT_FALSE(climb.clock.Enabled(TimerId::TimerGame));
-  EXPECT_FALSE(climb.engine.InputReady);
+  EXPECT_FALSE(climb.state.InputReady);
 }
 
 TEST(SetUp, PreparesTheClimbAndLeavesTheRubbersAlone) {
   Rig rig;
-  rig.engine.GameState = 1;
-  rig.engine.Level = 1;
-  rig.engine.Lives = 2;
-  rig.engine.CakeOn = true;
-  rig.engine.TimeWarning = true;
-  rig.engine.SetRubber(6, 3, true, 1);
-  rig.engine.PreparaSchermo();
+  rig.state.GameState = GameState::GameA;
+  rig.state.Level = 1;
+  rig.state.Lives = 2;
+  rig.state.CakeOn = true;
+  rig.state.TimeWarning = true;
+  rig.seam.SetRubber(6, 3, true, RubberKind::Roller);
+  rig.seam.PreparaSchermo();
   EXPECT_TRUE(rig.ManAt(11, 1));
   for (int i = 1; i <= 4; ++i) EXPECT_TRUE(rig.Lit(BonusSeg(i)));
   EXPECT_TRUE(rig.Lit(BonusBarSeg(5)));
   EXPECT_TRUE(rig.Lit(LifeSeg(1)));
   EXPECT_FALSE(rig.Lit(LifeSeg(2)));
-  EXPECT_EQ(rig.engine.BonusTime, 50);
-  EXPECT_FALSE(rig.engine.CakeOn);
-  EXPECT_FALSE(rig.engine.TimeWarning);
-  EXPECT_TRUE(rig.engine.InputReady);
-  EXPECT_EQ(rig.engine.TickCount, 1);
+  EXPECT_EQ(rig.state.BonusTime, 50);
+  EXPECT_FALSE(rig.state.CakeOn);
+  EXPECT_FALSE(rig.state.TimeWarning);
+  EXPECT_TRUE(rig.state.InputReady);
+  EXPECT_EQ(rig.state.TickCount, 1);
   EXPECT_TRUE(rig.clock.Enabled(TimerId::TimerGame));
   EXPECT_EQ(rig.clock.Interval(TimerId::TimerGame), 300);
   EXPECT_TRUE(rig.Lit(RubberSeg(6, 3)));

@@ -14,12 +14,12 @@ namespace {
 TEST(Power, OnShowsTheLoneZeroAndOffBlanksEverything) {
   Rig rig;
   rig.engine.Puls_GameOnClick();
-  EXPECT_EQ(rig.engine.GameState, 4);
+  EXPECT_EQ(rig.state.GameState, GameState::Idle);
   EXPECT_TRUE(rig.looks.powerOn);
   EXPECT_EQ(rig.display.Readout(), "    0");
   for (int pos = 1; pos <= 5; ++pos) EXPECT_TRUE(rig.display.DigitShown(pos));
   rig.engine.Puls_GameOnClick();
-  EXPECT_EQ(rig.engine.GameState, 0);
+  EXPECT_EQ(rig.state.GameState, GameState::Off);
   EXPECT_FALSE(rig.looks.powerOn);
   EXPECT_EQ(rig.display.Readout(), "     ");
   for (int pos = 1; pos <= 5; ++pos) EXPECT_TRUE(rig.display.DigitShown(pos));
@@ -37,7 +37,7 @@ TEST_P(PowerOffDuring, StopsEveryTimerAndSoundAndWritesNothing) {
   Rig rig;
   GetParam().reach(rig);
   rig.engine.Puls_GameOnClick();
-  EXPECT_EQ(rig.engine.GameState, 0);
+  EXPECT_EQ(rig.state.GameState, GameState::Off);
   EXPECT_EQ(rig.clock.NextDue(), -1);
   EXPECT_EQ(rig.display.LitCount(), 0);
   EXPECT_EQ(rig.display.Readout(), "     ");
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scene{"Miss",
               [](Rig& r) {
                 r.StartGame();
-                r.engine.ProcMiss();
+                r.seam.ProcMiss();
                 r.Wait(400);
               }},
         Scene{"Rescue",
@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         Scene{"GameOverBeforeTheWrite",
               [](Rig& r) {
                 r.StartGame();
-                r.engine.Score = 50;
-                r.engine.Lives = 1;
-                r.engine.ProcMiss();
+                r.state.Score = 50;
+                r.state.Lives = 1;
+                r.seam.ProcMiss();
                 r.Wait(1000);
               }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -89,14 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GameSelect, TogglesInEveryStateAndAppliesAtTheNextStart) {
   Rig rig;
   rig.engine.Puls_GameMouseDown();  // while off
-  EXPECT_EQ(rig.engine.GameMode, 2);
+  EXPECT_EQ(rig.state.GameMode, 2);
   EXPECT_EQ(rig.looks.gameLook, 2);
   rig.StartGame(2);
-  EXPECT_EQ(rig.engine.GameState, 2);
+  EXPECT_EQ(rig.state.GameState, GameState::GameB);
   rig.engine.Puls_GameMouseDown();  // during game B
-  EXPECT_EQ(rig.engine.GameMode, 1);
+  EXPECT_EQ(rig.state.GameMode, 1);
   EXPECT_EQ(rig.looks.gameLook, 1);
-  EXPECT_EQ(rig.engine.GameState, 2);
+  EXPECT_EQ(rig.state.GameState, GameState::GameB);
 }
 
 TEST(Start, HeldShowsTheHiScoreWithZerosAndBlinksTheIndicator) {
@@ -107,7 +107,7 @@ TEST(Start, HeldShowsTheHiScoreWithZerosAndBlinksTheIndicator) {
   };
   for (const Case& c : {Case{1, 123, "01230"}, Case{1, 0, "00000"}, Case{2, 45, "00450"}}) {
     Rig rig;
-    (c.mode == 1 ? rig.engine.HiA : rig.engine.HiB) = c.hi;
+    (c.mode == 1 ? rig.state.HiA : rig.state.HiB) = c.hi;
     rig.engine.Puls_GameOnClick();
     if (c.mode == 2) rig.engine.Puls_GameMouseDown();
     rig.engine.Puls_StartMouseDown();
@@ -130,7 +130,7 @@ TEST(Start, HeldShowsTheHiScoreWithZerosAndBlinksTheIndicator) {
     EXPECT_FALSE(rig.Lit(indicator));
     EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerGameAblink));
     EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerGameBblink));
-    EXPECT_EQ(rig.engine.GameState, c.mode);
+    EXPECT_EQ(Value(rig.state.GameState), c.mode);
     EXPECT_TRUE(rig.clock.Enabled(TimerId::TimerStart));
   }
 }
@@ -141,17 +141,17 @@ TEST(Start, WhileOffOrPlayingOnlyShowsThePressedLook) {
   EXPECT_FALSE(rig.looks.startShown);
   rig.engine.Puls_StartMouseUp();
   EXPECT_TRUE(rig.looks.startShown);
-  EXPECT_EQ(rig.engine.GameState, 0);
+  EXPECT_EQ(rig.state.GameState, GameState::Off);
   EXPECT_EQ(rig.clock.NextDue(), -1);
   EXPECT_EQ(rig.display.Readout(), "     ");
 
   rig.StartGame();
-  rig.engine.Score = 7;
+  rig.state.Score = 7;
   const int64_t gameDue = rig.clock.DueAt(TimerId::TimerGame);
   rig.engine.Puls_StartMouseDown();
   rig.engine.Puls_StartMouseUp();
   EXPECT_EQ(rig.clock.DueAt(TimerId::TimerGame), gameDue);
-  EXPECT_EQ(rig.engine.Score, 7);
+  EXPECT_EQ(rig.state.Score, 7);
   EXPECT_TRUE(rig.ManAt(11, 1));
 }
 
@@ -159,25 +159,25 @@ TEST(ResetHiscores, ZeroesBothAndWritesBoth) {
   Rig rig;
   rig.settings.SetText("HiscoreA", "300");
   rig.settings.SetText("HiscoreB", "12");
-  rig.engine.HiA = 300;
-  rig.engine.HiB = 12;
+  rig.state.HiA = 300;
+  rig.state.HiB = 12;
   rig.engine.PM_8HiscoreClick();
-  EXPECT_EQ(rig.engine.HiA, 0);
-  EXPECT_EQ(rig.engine.HiB, 0);
+  EXPECT_EQ(rig.state.HiA, 0);
+  EXPECT_EQ(rig.state.HiB, 0);
   EXPECT_EQ(rig.settings.Text("HiScoreA"), "0");
   EXPECT_EQ(rig.settings.Text("HiScoreB"), "0");
 }
 
 TEST(ResetHiscores, DuringAGameAnyScoreAboveZeroBecomesTheHiScore) {
   Rig rig;
-  rig.engine.HiA = 500;
+  rig.state.HiA = 500;
   rig.StartGame();
   rig.engine.PM_8HiscoreClick();
-  rig.engine.Score = 1;
-  rig.engine.Lives = 1;
-  rig.engine.ProcMiss();
+  rig.state.Score = 1;
+  rig.state.Lives = 1;
+  rig.seam.ProcMiss();
   rig.Wait(1280);
-  EXPECT_EQ(rig.engine.HiA, 1);
+  EXPECT_EQ(rig.state.HiA, 1);
   EXPECT_EQ(rig.settings.ReadInteger("HiscoreA", -1), 1);
 }
 
@@ -192,22 +192,22 @@ namespace {
 TEST(Start, AReleaseInGameOverAfterAPressInPlayStartsACleanGame) {
   Rig rig;
   rig.StartGame(1);
-  rig.engine.Lives = 1;
+  rig.state.Lives = 1;
   rig.engine.Puls_StartMouseDown();  // during play: only the pressed look
   EXPECT_TRUE(rig.clock.Enabled(TimerId::TimerGame));
-  rig.engine.SetRubber(10, 1, true, 1);
+  rig.seam.SetRubber(10, 1, true, RubberKind::Roller);
   rig.Wait(600);                 // the last miss
   rig.Wait(330 + 950 + 3500);    // into the game-over display
-  ASSERT_EQ(rig.engine.GameState, 3);
+  ASSERT_EQ(rig.state.GameState, GameState::GameOver);
   rig.engine.Puls_StartMouseUp();
-  EXPECT_EQ(rig.engine.GameState, 1);
+  EXPECT_EQ(rig.state.GameState, GameState::GameA);
   EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerMiss));
   EXPECT_FALSE(rig.Lit(kMissSegment));
   rig.Wait(4370);
   ASSERT_TRUE(rig.clock.Enabled(TimerId::TimerGame));
   rig.PlaceMan(2, 3);            // out of harm's way
   rig.Wait(30000);
-  EXPECT_EQ(rig.engine.GameState, 1);
+  EXPECT_EQ(rig.state.GameState, GameState::GameA);
   EXPECT_TRUE(rig.clock.Enabled(TimerId::TimerGame));
 }
 
@@ -215,7 +215,7 @@ TEST(Start, AReleaseInGameOverAfterAPressInPlayStartsACleanGame) {
 // the release does not blank the screen a second time.
 TEST(Start, APressInIdleIsNotRedoneAtTheRelease) {
   Rig rig;
-  rig.engine.HiA = 12;
+  rig.state.HiA = 12;
   rig.engine.Puls_GameOnClick();
   rig.engine.Puls_StartMouseDown();
   rig.engine.Puls_StartMouseUp();

@@ -17,8 +17,8 @@ void ExpectFreshClimb(const Rig& rig) {
   for (int i = 1; i <= 4; ++i) EXPECT_TRUE(rig.Lit(BonusSeg(i))) << i;
   EXPECT_TRUE(rig.Lit(BonusBarSeg(5)));
   EXPECT_FALSE(rig.Lit(BonusBarSeg(4)));
-  EXPECT_EQ(rig.engine.BonusTime, 50);
-  EXPECT_TRUE(rig.engine.InputReady);
+  EXPECT_EQ(rig.state.BonusTime, 50);
+  EXPECT_TRUE(rig.state.InputReady);
   EXPECT_TRUE(rig.clock.Enabled(TimerId::TimerGame));
   EXPECT_EQ(rig.RubbersLit(), 0);
   EXPECT_FALSE(rig.Lit(kMissSegment));
@@ -27,7 +27,7 @@ void ExpectFreshClimb(const Rig& rig) {
 // Loses the current climb at once: a rubber right in front of the man at
 // the next movement tick.
 void LoseClimb(Rig& rig) {
-  rig.engine.SetRubber(10, 1, true, 1);
+  rig.seam.SetRubber(10, 1, true, RubberKind::Roller);
   rig.Wait(600);
   ASSERT_TRUE(rig.clock.Enabled(TimerId::TimerMiss));
 }
@@ -38,7 +38,7 @@ TEST(StartSequence, TheFirstClimbBegins4370MsAfterTheRelease) {
   rig.At(1000);
   rig.engine.Puls_StartMouseDown();
   rig.engine.Puls_StartMouseUp();
-  EXPECT_EQ(rig.engine.GameState, 1);
+  EXPECT_EQ(rig.state.GameState, GameState::GameA);
   EXPECT_TRUE(rig.Lit(MonkeySeg(2)));
   EXPECT_EQ(rig.display.Readout(), "     ");
   EXPECT_EQ(rig.sound.events, std::vector<std::string>{"Start"});
@@ -55,8 +55,8 @@ TEST(StartSequence, TheFirstClimbBegins4370MsAfterTheRelease) {
   EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerGame));
   rig.At(5370);
   ExpectFreshClimb(rig);
-  EXPECT_EQ(rig.engine.Level, 1);
-  EXPECT_EQ(rig.engine.Lives, 3);
+  EXPECT_EQ(rig.state.Level, 1);
+  EXPECT_EQ(rig.state.Lives, 3);
   EXPECT_EQ(rig.display.Readout(), "    0");
   EXPECT_TRUE(rig.Lit(LifeSeg(1)));
   EXPECT_TRUE(rig.Lit(LifeSeg(2)));
@@ -67,7 +67,7 @@ TEST(StartSequence, TheFirstClimbBegins4370MsAfterTheRelease) {
 TEST(Miss, WithLivesLeftTheClimbStartsAgain1280MsLater) {
   Rig rig;
   rig.StartGame();
-  rig.engine.Score = 12;
+  rig.state.Score = 12;
   LoseClimb(rig);
   const int64_t missAt = rig.clock.Now();
   EXPECT_EQ(rig.Count("Miss"), 1);
@@ -81,12 +81,12 @@ TEST(Miss, WithLivesLeftTheClimbStartsAgain1280MsLater) {
   EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerGame));
   rig.At(missAt + 1280);
   ExpectFreshClimb(rig);
-  EXPECT_EQ(rig.engine.Lives, 2);
+  EXPECT_EQ(rig.state.Lives, 2);
   EXPECT_TRUE(rig.Lit(LifeSeg(1)));
   EXPECT_FALSE(rig.Lit(LifeSeg(2)));
   EXPECT_TRUE(rig.Lit(MonkeySeg(5)));
   EXPECT_TRUE(rig.Lit(WomanSeg(1)));
-  EXPECT_EQ(rig.engine.Score, 12);
+  EXPECT_EQ(rig.state.Score, 12);
   EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerMiss));
 }
 
@@ -104,21 +104,21 @@ TEST_P(GameOver, TheThirdMissEndsTheGameAndABeatenHiScoreIsStored) {
   const GameOverCase& c = GetParam();
   Rig rig;
   const char* name = c.mode == 1 ? "HiScoreA" : "HiScoreB";
-  int& hi = c.mode == 1 ? rig.engine.HiA : rig.engine.HiB;
+  int& hi = c.mode == 1 ? rig.state.HiA : rig.state.HiB;
   hi = c.storedHi;
   rig.StartGame(c.mode);
   LoseClimb(rig);
   rig.Wait(1280);
   LoseClimb(rig);
   rig.Wait(1280);
-  rig.engine.Score = c.score;
-  rig.engine.TrasformaScore(rig.engine.Score);
+  rig.state.Score = c.score;
+  rig.seam.TrasformaScore(rig.state.Score);
   LoseClimb(rig);
   const int64_t missAt = rig.clock.Now();
   rig.At(missAt + 1279);
   EXPECT_EQ(rig.Count("Over"), 0);
   rig.At(missAt + 1280);
-  EXPECT_EQ(rig.engine.Lives, 0);
+  EXPECT_EQ(rig.state.Lives, 0);
   EXPECT_EQ(rig.Count("Over"), 1);
   EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerGame));
   EXPECT_EQ(hi, c.written ? c.score : c.storedHi);
@@ -127,8 +127,8 @@ TEST_P(GameOver, TheThirdMissEndsTheGameAndABeatenHiScoreIsStored) {
     EXPECT_EQ(rig.settings.Writes()[0], std::make_pair(std::string(name), c.score));
   }
   rig.At(missAt + 4780);
-  EXPECT_EQ(rig.engine.GameState, 3);
-  EXPECT_EQ(rig.engine.OverMode, c.mode);
+  EXPECT_EQ(rig.state.GameState, GameState::GameOver);
+  EXPECT_EQ(Value(rig.state.OverMode), c.mode);
 
   // The final score stays while the game's indicator blinks at 1 Hz.
   const SegmentId indicator = LifeSeg(c.mode == 1 ? 1 : 3);
@@ -141,9 +141,9 @@ TEST_P(GameOver, TheThirdMissEndsTheGameAndABeatenHiScoreIsStored) {
 
   // About 29 s after the game-over sound the unit is idle again.
   rig.At(missAt + 30279);
-  EXPECT_EQ(rig.engine.GameState, 3);
+  EXPECT_EQ(rig.state.GameState, GameState::GameOver);
   rig.At(missAt + 30280);
-  EXPECT_EQ(rig.engine.GameState, 4);
+  EXPECT_EQ(rig.state.GameState, GameState::Idle);
   EXPECT_EQ(rig.display.Readout(), "    0");
   EXPECT_EQ(rig.display.LitCount(), 0);
   EXPECT_EQ(rig.clock.NextDue(), -1);
@@ -162,14 +162,14 @@ TEST(GameOver, TheHiScoreGoesToTheGameStartedEvenIfTheSelectChangedMeanwhile) {
   Rig rig;
   rig.StartGame(1);
   rig.engine.Puls_GameMouseDown();  // now B is selected
-  EXPECT_EQ(rig.engine.GameMode, 2);
-  rig.engine.Score = 33;
+  EXPECT_EQ(rig.state.GameMode, 2);
+  rig.state.Score = 33;
   for (int i = 0; i < 3; ++i) {
     LoseClimb(rig);
     rig.Wait(1280);
   }
-  EXPECT_EQ(rig.engine.HiA, 33);
-  EXPECT_EQ(rig.engine.HiB, 0);
+  EXPECT_EQ(rig.state.HiA, 33);
+  EXPECT_EQ(rig.state.HiB, 0);
   EXPECT_EQ(rig.settings.ReadInteger("HiscoreA", -1), 33);
   EXPECT_FALSE(rig.settings.Has("HiScoreB"));
 }
@@ -177,28 +177,28 @@ TEST(GameOver, TheHiScoreGoesToTheGameStartedEvenIfTheSelectChangedMeanwhile) {
 TEST(GameOver, StartDuringTheDisplayCutsItShortAndWritesNothingMore) {
   Rig rig;
   rig.StartGame(1);
-  rig.engine.Score = 5;
+  rig.state.Score = 5;
   for (int i = 0; i < 3; ++i) {
     LoseClimb(rig);
     rig.Wait(1280);
   }
   rig.Wait(5000);
-  ASSERT_EQ(rig.engine.GameState, 3);
+  ASSERT_EQ(rig.state.GameState, GameState::GameOver);
   rig.engine.Puls_StartMouseDown();
   EXPECT_EQ(rig.display.Readout(), "00050");
   EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerMiss));
   rig.engine.Puls_StartMouseUp();
-  EXPECT_EQ(rig.engine.GameState, 1);
+  EXPECT_EQ(rig.state.GameState, GameState::GameA);
   rig.Wait(4370);
-  EXPECT_EQ(rig.engine.Score, 0);
+  EXPECT_EQ(rig.state.Score, 0);
   EXPECT_EQ(rig.settings.Writes().size(), 1u);
 }
 
 // Puts the man beside the woman and lets him reach her.
 void Rescue(Rig& rig) {
-  rig.engine.MostraTuttoRubber(false);
+  rig.seam.MostraTuttoRubber(false);
   rig.PlaceMan(5, 5);
-  rig.engine.InputReady = true;
+  rig.state.InputReady = true;
   rig.Press(Key::Left);
   ASSERT_TRUE(rig.clock.Enabled(TimerId::TimerBonus));
 }
@@ -206,10 +206,10 @@ void Rescue(Rig& rig) {
 TEST(Rescue, AnOrdinaryRescueTakes7920MsAndPaysTheBar) {
   Rig rig;
   rig.StartGame();
-  rig.engine.Score = 20;
+  rig.state.Score = 20;
   rig.PlaceMan(2, 3);  // safe on a ladder foot while the bar runs down
   rig.Wait(14400);  // the bar drops to 40
-  ASSERT_EQ(rig.engine.BonusTime, 40);
+  ASSERT_EQ(rig.state.BonusTime, 40);
   rig.sound.events.clear();
   Rescue(rig);
   const int64_t t0 = rig.clock.Now();
@@ -217,18 +217,18 @@ TEST(Rescue, AnOrdinaryRescueTakes7920MsAndPaysTheBar) {
   EXPECT_TRUE(rig.Lit(WomanSeg(2)));
   EXPECT_EQ(rig.ManCellsLit(), 1);
   EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerGame));
-  EXPECT_FALSE(rig.engine.InputReady);
+  EXPECT_FALSE(rig.state.InputReady);
   rig.At(t0 + 100);
   EXPECT_EQ(rig.sound.events, (std::vector<std::string>{"Move", "Bonus"}));
   rig.At(t0 + 1500);
-  EXPECT_EQ(rig.engine.Score, 60);
+  EXPECT_EQ(rig.state.Score, 60);
   EXPECT_EQ(rig.display.Readout(), "  600");
   EXPECT_TRUE(rig.Lit(WomanSeg(3)));
   EXPECT_TRUE(rig.Lit(WomanSeg(4)));
   EXPECT_FALSE(rig.Lit(BonusBarSeg(4)));
   EXPECT_EQ(rig.RubbersLit(), 0);
   rig.At(t0 + 3100);
-  EXPECT_EQ(rig.engine.Level, 2);
+  EXPECT_EQ(rig.state.Level, 2);
   EXPECT_TRUE(rig.Lit(WomanSeg(5)));
   EXPECT_TRUE(rig.Lit(MonkeySeg(6)));
   rig.At(t0 + 3550);
@@ -241,7 +241,7 @@ TEST(Rescue, AnOrdinaryRescueTakes7920MsAndPaysTheBar) {
   rig.At(t0 + 7920);
   ExpectFreshClimb(rig);
   EXPECT_EQ(rig.display.Readout(), "  600");
-  EXPECT_EQ(rig.engine.Lives, 3);
+  EXPECT_EQ(rig.state.Lives, 3);
   EXPECT_FALSE(rig.clock.Enabled(TimerId::TimerBonus));
 }
 
@@ -258,12 +258,12 @@ TEST_P(RescueLevels, RaiseTheLevelGrantLivesAndShowTheFall) {
   const LevelCase& c = GetParam();
   Rig rig;
   rig.StartGame();
-  rig.engine.Level = c.levelBefore;
+  rig.state.Level = c.levelBefore;
   Rescue(rig);
   const int64_t t0 = rig.clock.Now();
   rig.At(t0 + 3100);
-  EXPECT_EQ(rig.engine.Level, c.levelAfter);
-  EXPECT_EQ(rig.engine.Lives, 3 + c.livesGained);
+  EXPECT_EQ(rig.state.Level, c.levelAfter);
+  EXPECT_EQ(rig.state.Lives, 3 + c.livesGained);
   const int64_t length = c.fall ? 10550 : 7920;
   bool fellDown = false;
   for (int64_t t = t0 + 3100; t < t0 + length; t += 10) {
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, RescueLevels,
 TEST(Rescue, TheFallRunsItsPosesInOrder) {
   Rig rig;
   rig.StartGame();
-  rig.engine.Level = 4;
+  rig.state.Level = 4;
   Rescue(rig);
   const int64_t t0 = rig.clock.Now();
   struct Pose {
@@ -309,11 +309,11 @@ TEST(Rescue, TwelveRescuesFromLevelOneLeadToLevelNineWithAFall) {
   for (int i = 0; i < 12; ++i) {
     Rescue(rig);
     rig.Wait(10550);
-    levels.push_back(rig.engine.Level);
+    levels.push_back(rig.state.Level);
   }
   EXPECT_EQ(levels, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 9}));
   EXPECT_EQ(rig.Count("Bonus2"), 3);
-  EXPECT_EQ(rig.engine.Lives, 3 + 3);
+  EXPECT_EQ(rig.state.Lives, 3 + 3);
 }
 
 }  // namespace

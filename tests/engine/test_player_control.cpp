@@ -20,7 +20,7 @@ struct Keys : Rig {
   // Presses a key and waits until input is accepted again.
   void Step(Key k) {
     Press(k);
-    for (int i = 0; i < 100 && !engine.InputReady; ++i) Wait(10);
+    for (int i = 0; i < 100 && !state.InputReady; ++i) Wait(10);
   }
 };
 
@@ -38,8 +38,8 @@ TEST(Climb, FromTheStartToTheWomanByKeysAlone) {
       {Key::Left, 9, 5},  {Key::Left, 7, 5},  {Key::Left, 5, 5}};
   for (const Stop& s : path) {
     g.Step(s.key);
-    ASSERT_TRUE(g.ManAt(s.col, s.row)) << s.col << "," << s.row << " man at " << g.engine.ManCol << ","
-                                       << g.engine.ManRow;
+    ASSERT_TRUE(g.ManAt(s.col, s.row)) << s.col << "," << s.row << " man at " << g.state.ManCol << ","
+                                       << g.state.ManRow;
     ASSERT_EQ(g.ManCellsLit(), 1);
   }
   g.Press(Key::Left);
@@ -65,13 +65,13 @@ TEST_P(Ladders, FollowTheRowTable) {
   g.PlaceMan(c.fromCol, c.fromRow);
   g.Press(c.key);
   EXPECT_TRUE(g.ManAt(c.midCol, c.midRow));
-  EXPECT_EQ(g.engine.InputReady, !c.lockedOut);
+  EXPECT_EQ(g.state.InputReady, !c.lockedOut);
   if (c.readyAfter > 0) {
     g.Wait(c.readyAfter - 1);
-    EXPECT_FALSE(g.engine.InputReady);
+    EXPECT_FALSE(g.state.InputReady);
     g.Wait(1);
   }
-  EXPECT_TRUE(g.engine.InputReady);
+  EXPECT_TRUE(g.state.InputReady);
   EXPECT_TRUE(g.ManAt(c.endCol, c.endRow));
   EXPECT_EQ(g.ManCellsLit(), 1);
 }
@@ -113,15 +113,15 @@ TEST(Walk, StepsLockInputFor340MsUntilTheFirstCakeEnds) {
   g.Press(Key::Left);  // refused: locked out
   EXPECT_TRUE(g.ManAt(9, 1));
   g.Wait(339);
-  EXPECT_FALSE(g.engine.InputReady);
+  EXPECT_FALSE(g.state.InputReady);
   g.Wait(1);
-  EXPECT_TRUE(g.engine.InputReady);
+  EXPECT_TRUE(g.state.InputReady);
   g.Press(Key::Right);
   EXPECT_TRUE(g.ManAt(11, 1));
   g.Wait(340);
   g.Press(Key::Right);  // already at the right end
   EXPECT_TRUE(g.ManAt(11, 1));
-  EXPECT_TRUE(g.engine.InputReady);
+  EXPECT_TRUE(g.state.InputReady);
 }
 
 TEST(Walk, TheItemIsTakenOnceWithoutALockOut) {
@@ -129,12 +129,12 @@ TEST(Walk, TheItemIsTakenOnceWithoutALockOut) {
   g.PlaceMan(1, 3);
   g.Press(Key::Left);
   EXPECT_FALSE(g.Lit(BonusSeg(3)));
-  EXPECT_EQ(g.engine.Score, 10);
+  EXPECT_EQ(g.state.Score, 10);
   EXPECT_EQ(g.display.Readout(), "  100");
-  EXPECT_TRUE(g.engine.InputReady);
+  EXPECT_TRUE(g.state.InputReady);
   EXPECT_EQ(g.sound.events, std::vector<std::string>{"Move"});
   g.Press(Key::Left);  // nothing left to take
-  EXPECT_EQ(g.engine.Score, 10);
+  EXPECT_EQ(g.state.Score, 10);
   EXPECT_EQ(g.sound.events.size(), 1u);
   EXPECT_TRUE(g.ManAt(1, 3));
 }
@@ -155,17 +155,17 @@ TEST_P(WalkIntoRubber, IsAMissWithoutTheCakeAndASmashWithIt) {
   const RubberStepCase& c = GetParam();
   Keys g;
   g.PlaceMan(c.col, c.row);
-  g.engine.CakeOn = c.cake;
-  g.engine.SetRubber(c.rubberCol, c.row, true, 1);
+  g.state.CakeOn = c.cake;
+  g.seam.SetRubber(c.rubberCol, c.row, true, RubberKind::Roller);
   g.Press(c.key);
   EXPECT_EQ(g.clock.Enabled(TimerId::TimerMiss), c.miss);
   EXPECT_TRUE(g.ManAt(c.endCol, c.row));
   if (!c.miss) {
     EXPECT_FALSE(g.Lit(RubberSeg(c.rubberCol, c.row)));
-    EXPECT_EQ(g.engine.RubberKind(c.rubberCol, c.row), 0);
-    EXPECT_EQ(g.engine.Score, 10);
+    EXPECT_EQ(g.engine.KindAt(c.rubberCol, c.row), RubberKind::None);
+    EXPECT_EQ(g.state.Score, 10);
     EXPECT_EQ(g.display.Readout(), "  100");
-    EXPECT_FALSE(g.engine.InputReady);
+    EXPECT_FALSE(g.state.InputReady);
     EXPECT_EQ(g.Count("Move"), 0);
   } else {
     EXPECT_EQ(g.Count("Miss"), 1);
@@ -184,21 +184,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Jump, OverARubberScoresOneShownAtTheLanding600MsLater) {
   Keys g;
   g.PlaceMan(3, 1);
-  g.engine.SetRubber(2, 1, true, 1);
+  g.seam.SetRubber(2, 1, true, RubberKind::Roller);
   g.engine.FormKeyDown(Key::Ctrl);
   EXPECT_FALSE(g.looks.jumpShown);
   EXPECT_TRUE(g.ManAt(2, 1));
-  EXPECT_EQ(g.engine.Score, 1);
+  EXPECT_EQ(g.state.Score, 1);
   EXPECT_EQ(g.display.Readout(), "    0");
   g.engine.FormKeyDown(Key::Ctrl);  // auto-repeat changes nothing
   EXPECT_TRUE(g.ManAt(2, 1));
   g.Wait(300);
   EXPECT_TRUE(g.ManAt(1, 1));
   EXPECT_EQ(g.sound.events, std::vector<std::string>{"Jump"});
-  EXPECT_FALSE(g.engine.InputReady);
+  EXPECT_FALSE(g.state.InputReady);
   EXPECT_EQ(g.display.Readout(), "    0");
   g.Wait(300);
-  EXPECT_TRUE(g.engine.InputReady);
+  EXPECT_TRUE(g.state.InputReady);
   EXPECT_EQ(g.display.Readout(), "   10");
   g.engine.FormKeyUp(Key::Ctrl);
   EXPECT_TRUE(g.looks.jumpShown);
@@ -218,10 +218,10 @@ TEST_P(JumpPlaces, GoTheWayTheRowLeads) {
   Keys g;
   g.PlaceMan(c.col, c.row);
   g.Press(Key::Ctrl);
-  EXPECT_EQ(g.engine.InputReady, !c.jumps);
+  EXPECT_EQ(g.state.InputReady, !c.jumps);
   g.Wait(600);
   EXPECT_TRUE(g.ManAt(c.landCol, c.row));
-  EXPECT_EQ(g.engine.Score, 0);
+  EXPECT_EQ(g.state.Score, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JumpPlaces,
@@ -239,9 +239,9 @@ TEST(Cake, LastsFifteenTicksWithFourteenSoundsAndRefusesLadders) {
   g.PlaceMan(1, 2);
   g.Press(Key::Left);
   EXPECT_FALSE(g.Lit(BonusSeg(2)));
-  EXPECT_TRUE(g.engine.CakeOn);
-  EXPECT_TRUE(g.engine.InputReady);  // no lock-out after an item
-  EXPECT_EQ(g.engine.Score, 0);
+  EXPECT_TRUE(g.state.CakeOn);
+  EXPECT_TRUE(g.state.InputReady);  // no lock-out after an item
+  EXPECT_EQ(g.state.Score, 0);
   EXPECT_TRUE(g.sound.events.empty());
   g.Press(Key::Down);  // the ladder down from (1,2) is refused
   EXPECT_TRUE(g.ManAt(1, 2));
@@ -249,16 +249,16 @@ TEST(Cake, LastsFifteenTicksWithFourteenSoundsAndRefusesLadders) {
   EXPECT_TRUE(g.ManAt(3, 2));
   EXPECT_EQ(g.Count("Move"), 0);
   g.Wait(439);
-  EXPECT_FALSE(g.engine.InputReady);
+  EXPECT_FALSE(g.state.InputReady);
   g.Wait(1);
-  EXPECT_TRUE(g.engine.InputReady);
+  EXPECT_TRUE(g.state.InputReady);
   g.Press(Key::Up);  // the stub is refused too
   EXPECT_TRUE(g.ManAt(3, 2));
   g.Wait(6600 - 440 - 1);
-  EXPECT_TRUE(g.engine.CakeOn);
+  EXPECT_TRUE(g.state.CakeOn);
   EXPECT_EQ(g.Count("Cake"), 14);
   g.Wait(1);
-  EXPECT_FALSE(g.engine.CakeOn);
+  EXPECT_FALSE(g.state.CakeOn);
   EXPECT_EQ(g.Count("Cake"), 14);
   EXPECT_FALSE(g.clock.Enabled(TimerId::TimerCake));
   g.Press(Key::Up);
@@ -267,9 +267,9 @@ TEST(Cake, LastsFifteenTicksWithFourteenSoundsAndRefusesLadders) {
   g.Press(Key::Right);  // from then on steps lock for 300 ms
   EXPECT_TRUE(g.ManAt(7, 2));
   g.Wait(299);
-  EXPECT_FALSE(g.engine.InputReady);
+  EXPECT_FALSE(g.state.InputReady);
   g.Wait(1);
-  EXPECT_TRUE(g.engine.InputReady);
+  EXPECT_TRUE(g.state.InputReady);
 }
 
 TEST(Cake, ItsEndRestartsARunningLockOutAt300Ms) {
@@ -281,25 +281,25 @@ TEST(Cake, ItsEndRestartsARunningLockOutAt300Ms) {
   g.Press(Key::Right);  // lock-out at 440 ms, due at t0 + 6940
   g.At(t0 + 6600);      // the cake ends: the lock-out restarts at 300 ms
   g.At(t0 + 6899);
-  EXPECT_FALSE(g.engine.InputReady);
+  EXPECT_FALSE(g.state.InputReady);
   g.At(t0 + 6900);
-  EXPECT_TRUE(g.engine.InputReady);
+  EXPECT_TRUE(g.state.InputReady);
 }
 
 TEST(Cake, AMissDuringTheCakeKeepsTheLongLockOutIntoLaterClimbs) {
   Keys g;
   g.PlaceMan(1, 2);
   g.Press(Key::Left);
-  g.engine.ProcMiss();
+  g.seam.ProcMiss();
   g.Wait(1280);
-  ASSERT_TRUE(g.engine.InputReady);
-  EXPECT_FALSE(g.engine.CakeOn);
+  ASSERT_TRUE(g.state.InputReady);
+  EXPECT_FALSE(g.state.CakeOn);
   g.clock.SetEnabled(TimerId::TimerGame, false);
   g.Press(Key::Left);
   g.Wait(439);
-  EXPECT_FALSE(g.engine.InputReady);
+  EXPECT_FALSE(g.state.InputReady);
   g.Wait(1);
-  EXPECT_TRUE(g.engine.InputReady);
+  EXPECT_TRUE(g.state.InputReady);
 }
 
 TEST(Keys, MovementKeysAreIgnoredOutsideAClimb) {
@@ -315,7 +315,7 @@ TEST(Keys, MovementKeysAreIgnoredOutsideAClimb) {
   rig.engine.Puls_GameOnClick();  // power off
   rig.Press(Key::Left);
   EXPECT_EQ(rig.ManCellsLit(), 0);
-  EXPECT_EQ(rig.engine.ManCol, 11);
+  EXPECT_EQ(rig.state.ManCol, 11);
 }
 
 TEST(Keys, CtrlWorksTheJumpButtonsLookInEveryState) {

@@ -63,57 +63,58 @@ TEST(Playfield, CreationLeavesEverythingDarkAndTheTimersOff) {
   for (int i = 0; i < kTimerCount; ++i) EXPECT_FALSE(rig.clock.Enabled(static_cast<TimerId>(i)));
   EXPECT_EQ(rig.clock.Interval(TimerId::TimerMove), 340);
   EXPECT_EQ(rig.clock.Interval(TimerId::TimerGameAblink), 480);
-  EXPECT_EQ(rig.engine.GameState, 0);
-  EXPECT_EQ(rig.engine.GameMode, 1);
+  EXPECT_EQ(rig.state.GameState, GameState::Off);
+  EXPECT_EQ(rig.state.GameMode, 1);
 }
 
 TEST(Playfield, CreationReadsTheHiScoresInAnyLetterCase) {
   RecordingDisplay display;
-  VirtualClock clock;
+  GameClock clock;
   MemorySettings settings;
   ScriptedRandom random;
   settings.SetText("HISCOREA", "123");
   settings.SetText("HiScoreB", "-4");
-  Engine engine(display, clock, settings, random);
-  EXPECT_EQ(engine.HiA, 123);
-  EXPECT_EQ(engine.HiB, -4);
+  SilentSound sound;
+  Engine engine(clock, settings, random, sound);
+  EXPECT_EQ(engine.State().HiA, 123);
+  EXPECT_EQ(engine.State().HiB, -4);
 }
 
 TEST(Playfield, GroupOperationsTouchTheirWholeGroupAndNothingElse) {
   Rig rig;
-  rig.engine.MostraTuttoMan(true);
+  rig.seam.MostraTuttoMan(true);
   EXPECT_EQ(rig.display.LitCount(), 52);
-  rig.engine.MostraTuttoMan(false);
-  rig.engine.SetRubber(4, 3, true, 2);
-  rig.engine.SetRubber(12, 5, true, 1);
-  rig.engine.MostraTuttoRubber(false);
+  rig.seam.MostraTuttoMan(false);
+  rig.seam.SetRubber(4, 3, true, RubberKind::Faller);
+  rig.seam.SetRubber(12, 5, true, RubberKind::Roller);
+  rig.seam.MostraTuttoRubber(false);
   EXPECT_EQ(rig.display.LitCount(), 0);
   for (int row = 1; row <= 5; ++row) {
     for (int col = 0; col <= 12; col += 2) {
       if (RubberSeg(col, row) != kNoSegment) {
-        EXPECT_EQ(rig.engine.RubberKind(col, row), 0);
+        EXPECT_EQ(rig.engine.KindAt(col, row), RubberKind::None);
       }
     }
   }
-  rig.engine.MostraTuttoMonkey(true);
-  rig.engine.MostraTuttoWoman(true);
-  rig.engine.MostraTuttoBonus(true);
-  rig.engine.MostraTuttoBonusN(true);
-  rig.engine.MostraTuttoLife(true);
+  rig.seam.MostraTuttoMonkey(true);
+  rig.seam.MostraTuttoWoman(true);
+  rig.seam.MostraTuttoBonus(true);
+  rig.seam.MostraTuttoBonusN(true);
+  rig.seam.MostraTuttoLife(true);
   EXPECT_EQ(rig.display.LitCount(), 7 + 5 + 4 + 3 + 3);
 }
 
 TEST(Playfield, BlankingLeavesTheDigitPositionsShownButEmpty) {
   Rig rig;
-  rig.engine.MostraTuttoScore(false);
-  rig.engine.TrasformaScoreZeri(4321);
-  rig.engine.MostraTuttoMan(true);
-  rig.engine.MostraTuttoMonkey(true);
-  rig.engine.SetRubber(6, 2, true, 1);
-  rig.display.SetLit(kMissSegment, true);
-  rig.engine.SpegniSchermo();
+  rig.seam.MostraTuttoScore(false);
+  rig.seam.TrasformaScoreZeri(4321);
+  rig.seam.MostraTuttoMan(true);
+  rig.seam.MostraTuttoMonkey(true);
+  rig.seam.SetRubber(6, 2, true, RubberKind::Roller);
+  rig.seam.Lit(kMissSegment, true);
+  rig.seam.SpegniSchermo();
   EXPECT_EQ(rig.display.LitCount(), 0);
-  EXPECT_EQ(rig.engine.RubberKind(6, 2), 0);
+  EXPECT_EQ(rig.engine.KindAt(6, 2), RubberKind::None);
   for (int pos = 1; pos <= 5; ++pos) {
     EXPECT_TRUE(rig.display.DigitShown(pos));
     EXPECT_EQ(rig.display.DigitGlyph(pos), kBlankGlyph);
@@ -122,30 +123,30 @@ TEST(Playfield, BlankingLeavesTheDigitPositionsShownButEmpty) {
 
 TEST(Playfield, HidingTheScoreKeepsItsGlyphs) {
   Rig rig;
-  rig.engine.MostraTuttoScore(true);
-  rig.engine.TrasformaScoreZeri(123);
-  rig.engine.MostraTuttoScore(false);
+  rig.seam.MostraTuttoScore(true);
+  rig.seam.TrasformaScoreZeri(123);
+  rig.seam.MostraTuttoScore(false);
   EXPECT_EQ(rig.display.Readout(), "     ");
-  rig.engine.MostraTuttoScore(true);
+  rig.seam.MostraTuttoScore(true);
   EXPECT_EQ(rig.display.Readout(), "01230");
 }
 
 TEST(Playfield, BloccaTimersStopsEveryTimer) {
   Rig rig;
   for (int i = 0; i < kTimerCount; ++i) rig.clock.SetEnabled(static_cast<TimerId>(i), true);
-  rig.engine.BloccaTimers();
+  rig.seam.BloccaTimers();
   for (int i = 0; i < kTimerCount; ++i) EXPECT_FALSE(rig.clock.Enabled(static_cast<TimerId>(i)));
 }
 
 TEST(Playfield, SoundGoesOutOnlyWhileSwitchedOn) {
   Rig rig;
-  rig.engine.SoundOn = false;
-  rig.engine.Suona(Sample::Start);
-  rig.engine.Silenzio();
+  rig.state.SoundOn = false;
+  rig.seam.Suona(Sample::Start);
+  rig.seam.Silenzio();
   EXPECT_TRUE(rig.sound.events.empty());
-  rig.engine.SoundOn = true;
-  rig.engine.Suona(Sample::Bonus2);
-  rig.engine.Silenzio();
+  rig.state.SoundOn = true;
+  rig.seam.Suona(Sample::Bonus2);
+  rig.seam.Silenzio();
   EXPECT_EQ(rig.sound.events, (std::vector<std::string>{"Bonus2", "silence"}));
 }
 

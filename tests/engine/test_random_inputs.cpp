@@ -19,7 +19,7 @@
 
 #include "bot.h"
 #include "engine.h"
-#include "headless.h"
+#include "test_doubles.h"
 
 namespace vinelark::testing {
 namespace {
@@ -58,9 +58,9 @@ struct Totals {
 class Stream {
  public:
   explicit Stream(uint64_t seed)
-      : random_(seed * 0x9E3779B97F4A7C15ull + 1), engine_(display_, clock_, settings_, random_),
+      : random_(seed * 0x9E3779B97F4A7C15ull + 1), engine_(clock_, settings_, random_, sound_),
         bot_(display_, seed + 17), rng_(seed) {
-    clock_.SetTickHandler([this](TimerId id) { OnTick(id); });
+    engine_.AttachDisplay(display_);
     // Some streams let the bot choose most keys, so that rescues and the
     // later levels are reached under random interleavings too.
     constexpr int kGuided[] = {0, 50, 99};  // per cent of keys and waits
@@ -110,7 +110,7 @@ class Stream {
       if (startHeld_ || Draw(0, 99) < guided_) return Advance();
       engine_.Puls_GameOnClick();
       Log("power switch");
-      if (engine_.GameState == 0) {
+      if (state_.GameState == GameState::Off) {
         for (int i = 0; i < kTimerCount; ++i) {
           if (clock_.Enabled(static_cast<TimerId>(i))) Fail(std::string(TimerName(static_cast<TimerId>(i))) + " runs after power-off");
         }
@@ -124,10 +124,10 @@ class Stream {
       // Power on and start a game when the unit is idle or off, so that
       // whole games keep happening.
       if (startHeld_) return Advance();
-      if (engine_.GameState == 0) {
+      if (state_.GameState == GameState::Off) {
         engine_.Puls_GameOnClick();
         Log("power switch (to start)");
-      } else if (engine_.GameState > 2) {
+      } else if (Value(state_.GameState) > 2) {
         StartButton();
       } else {
         Advance();
@@ -155,10 +155,10 @@ class Stream {
   }
 
   void Press(Key key, bool repeat) {
-    const int scoreBefore = engine_.Score;
+    const int scoreBefore = state_.Score;
     engine_.FormKeyDown(key);
     down_[static_cast<int>(key)] = true;
-    if (engine_.Score == scoreBefore + 1) ++jumpCredits_;  // shown at the landing
+    if (state_.Score == scoreBefore + 1) ++jumpCredits_;  // shown at the landing
     Log(std::string(KeyName(key)) + (repeat ? " down (repeat)" : " down"));
   }
   void Release(Key key) {
@@ -169,7 +169,7 @@ class Stream {
 
   void StartButton() {
     if (!startHeld_) {
-      pressedWhileOver_ = engine_.GameState > 2;
+      pressedWhileOver_ = Value(state_.GameState) > 2;
       engine_.Puls_StartMouseDown();
       startHeld_ = true;
       Log("start down");
@@ -177,7 +177,7 @@ class Stream {
       engine_.Puls_StartMouseUp();
       startHeld_ = false;
       Log("start up");
-      if (engine_.GameState <= 2 && lastState_ > 2) ++totals_->games;
+      if (Value(state_.GameState) <= 2 && lastState_ > 2) ++totals_->games;
     }
   }
 
@@ -198,39 +198,43 @@ class Stream {
     }
     Log("advance " + std::to_string(ms) + " ms");
     const int64_t until = clock_.Now() + ms;
-    while (broken_.empty() && clock_.FireNext(until)) {
+    while (broken_.empty() && Tick(until)) {
     }
     clock_.AdvanceTo(until);
   }
 
-  void OnTick(TimerId id) {
-    const int levelBefore = engine_.Level;
-    const int livesBefore = engine_.Lives;
-    const int stateBefore = engine_.GameState;
+  // Runs the next tick due by `until` and checks the rules after it.
+  bool Tick(int64_t until) {
+        const int levelBefore = state_.Level;
+    const int livesBefore = state_.Lives;
+    const int stateBefore = Value(state_.GameState);
     const bool climbBefore = clock_.Enabled(TimerId::TimerGame);
-    engine_.OnTimer(id);
+    const std::optional<TimerId> fired = clock_.FireNext(until);
+    if (!fired) return false;
+    const TimerId id = *fired;
     ++totals_->ticks;
-    if (id == TimerId::TimerMiss && livesBefore == 1 && engine_.Lives == 0) {
+    if (id == TimerId::TimerMiss && livesBefore == 1 && state_.Lives == 0) {
       // The game is over: a strictly better score is the new hi-score.
       if (stateBefore == 1 || stateBefore == 2) {
-        if (engine_.Score > model_[stateBefore]) {
-          model_[stateBefore] = engine_.Score;
+        if (state_.Score > model_[stateBefore]) {
+          model_[stateBefore] = state_.Score;
           ++writes_;
         }
       }
       ++totals_->gameOvers;
     }
-    if (id == TimerId::TimerBonus && engine_.Level != levelBefore) {
+    if (id == TimerId::TimerBonus && state_.Level != levelBefore) {
       ++totals_->rescues;
       // 1, 2, ..., 12, then 9, 10, 11, 12, 9, ...
       const int expected = levelBefore >= 12 ? 9 : levelBefore + 1;
-      if (engine_.Level != expected) {
-        Fail("a rescue took the level from " + std::to_string(levelBefore) + " to " + std::to_string(engine_.Level));
+      if (state_.Level != expected) {
+        Fail("a rescue took the level from " + std::to_string(levelBefore) + " to " + std::to_string(state_.Level));
       }
     }
     if (!climbBefore && clock_.Enabled(TimerId::TimerGame)) ++totals_->climbs;
-    if (engine_.Level > totals_->maxLevel && clock_.Enabled(TimerId::TimerGame)) totals_->maxLevel = engine_.Level;
+    if (state_.Level > totals_->maxLevel && clock_.Enabled(TimerId::TimerGame)) totals_->maxLevel = state_.Level;
     if (broken_.empty()) Check(std::string("at the tick of ") + TimerName(id));
+    return true;
   }
 
   void Fail(const std::string& what) {
@@ -241,10 +245,10 @@ class Stream {
 
   // The rules that hold after every event.
   void Check(const std::string& where) {
-    const Engine& e = engine_;
+    const EngineFields& e = state_;
     auto fail = [&](const std::string& what) { Fail(what + " (" + where + ")"); };
     auto on = [&](TimerId id) { return clock_.Enabled(id); };
-    const int gs = e.GameState;
+    const int gs = Value(e.GameState);
 
     if (gs < 0 || gs > 4) return fail("GameState " + std::to_string(gs));
     if (e.Lives < 0) return fail("Lives " + std::to_string(e.Lives));
@@ -258,7 +262,7 @@ class Stream {
       int col = 0;
       int row = 0;
       RubberCellOf(kFirstRubber + i, col, row);
-      const int kind = e.RubberKind(col, row);
+      const int kind = static_cast<int>(engine_.KindAt(col, row));
       const bool lit = Lit(kFirstRubber + i);
       rubbers += lit ? 1 : 0;
       if (!lit && kind != 0) return fail("dark rubber cell " + SegmentName(kFirstRubber + i) + " of kind " + std::to_string(kind));
@@ -332,7 +336,7 @@ class Stream {
       if (e.InputReady != (moveTimers == 0)) return fail("InputReady with a move running, or neither");
       if (e.CakeOn != on(TimerId::TimerCake)) return fail("CakeOn without the cake timer, or the reverse");
       if (e.CakeOn && e.ManRow != 2 && e.ManRow != 4) return fail("cake on row " + std::to_string(e.ManRow));
-      const Engine::Difficulty& d = e.DifficultyTable[gs][e.Level];
+      const Difficulty& d = e.DifficultyTable[gs][e.Level];
       if (rubbers > d.p1) return fail(std::to_string(rubbers) + " rubbers, more than " + std::to_string(d.p1));
       if (Lit(MonkeySeg(6)) != Lit(RubberSeg(2, 5))) return fail("throwing pose and the throw cell disagree");
       int poses = 0;
@@ -378,10 +382,12 @@ class Stream {
   }
 
   RecordingDisplay display_;
-  VirtualClock clock_;
+  GameClock clock_;
   MemorySettings settings_;
   SeededRandom random_;
+  SilentSound sound_;
   Engine engine_;
+  const EngineFields& state_ = engine_.State();
   Bot bot_;
   std::mt19937_64 rng_;
   int guided_ = 0;

@@ -18,11 +18,11 @@ class PlainReadout : public ::testing::TestWithParam<ScoreCase> {};
 
 TEST_P(PlainReadout, ShowsTheScoreRightAlignedWithTheFixedZero) {
   Rig rig;
-  rig.engine.MostraTuttoScore(true);
-  rig.engine.Score = GetParam().score;
-  rig.engine.TrasformaScore(rig.engine.Score);
+  rig.seam.MostraTuttoScore(true);
+  rig.state.Score = GetParam().score;
+  rig.seam.TrasformaScore(rig.state.Score);
   EXPECT_EQ(rig.display.Readout(), GetParam().readout);
-  EXPECT_EQ(rig.engine.Score, GetParam().scoreAfter);
+  EXPECT_EQ(rig.state.Score, GetParam().scoreAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PlainReadout,
@@ -36,20 +36,20 @@ INSTANTIATE_TEST_SUITE_P(Values, PlainReadout,
 
 TEST(PlainReadout, ABonusPaidAt9980WrapsOnce) {
   Rig rig;
-  rig.engine.MostraTuttoScore(true);
-  rig.engine.Score = 9980;
-  rig.engine.Score += 50;
-  rig.engine.TrasformaScore(rig.engine.Score);
-  EXPECT_EQ(rig.engine.Score, 30);
+  rig.seam.MostraTuttoScore(true);
+  rig.state.Score = 9980;
+  rig.state.Score += 50;
+  rig.seam.TrasformaScore(rig.state.Score);
+  EXPECT_EQ(rig.state.Score, 30);
   EXPECT_EQ(rig.display.Readout(), "  300");
 }
 
 TEST(PlainReadout, OverwritesEveryPositionOfALongerNumber) {
   Rig rig;
-  rig.engine.MostraTuttoScore(true);
-  rig.engine.TrasformaScoreZeri(1234);
-  rig.engine.Score = 5;
-  rig.engine.TrasformaScore(rig.engine.Score);
+  rig.seam.MostraTuttoScore(true);
+  rig.seam.TrasformaScoreZeri(1234);
+  rig.state.Score = 5;
+  rig.seam.TrasformaScore(rig.state.Score);
   EXPECT_EQ(rig.display.Readout(), "   50");
 }
 
@@ -62,13 +62,13 @@ class ZeroPaddedReadout : public ::testing::TestWithParam<HiCase> {};
 
 TEST_P(ZeroPaddedReadout, DrawsAllFivePositionsAndChangesNothing) {
   Rig rig;
-  rig.engine.MostraTuttoScore(true);
-  rig.engine.Score = 77;
-  rig.engine.HiA = GetParam().hi;
-  rig.engine.TrasformaScoreZeri(rig.engine.HiA);
+  rig.seam.MostraTuttoScore(true);
+  rig.state.Score = 77;
+  rig.state.HiA = GetParam().hi;
+  rig.seam.TrasformaScoreZeri(rig.state.HiA);
   EXPECT_EQ(rig.display.Readout(), GetParam().readout);
-  EXPECT_EQ(rig.engine.HiA, GetParam().hi);
-  EXPECT_EQ(rig.engine.Score, 77);
+  EXPECT_EQ(rig.state.HiA, GetParam().hi);
+  EXPECT_EQ(rig.state.Score, 77);
   for (int pos = 1; pos <= 5; ++pos) {
     EXPECT_GE(rig.display.DigitGlyph(pos), 0);
     EXPECT_LE(rig.display.DigitGlyph(pos), 9);
@@ -91,8 +91,8 @@ class LivesReadout : public ::testing::TestWithParam<LivesCase> {};
 
 TEST_P(LivesReadout, CountsTheSpareLives) {
   Rig rig;
-  rig.engine.Lives = GetParam().lives;
-  rig.engine.MostraLife();
+  rig.state.Lives = GetParam().lives;
+  rig.seam.MostraLife();
   EXPECT_EQ(rig.Lit(LifeSeg(1)), GetParam().life1);
   EXPECT_EQ(rig.Lit(LifeSeg(2)), GetParam().life2);
   EXPECT_EQ(rig.Lit(LifeSeg(3)), GetParam().life3);
@@ -107,10 +107,10 @@ INSTANTIATE_TEST_SUITE_P(Values, LivesReadout,
 
 TEST(LivesReadout, NoLivesLeavesTheIconsAsTheyAre) {
   Rig rig;
-  rig.display.SetLit(LifeSeg(1), true);
-  rig.display.SetLit(LifeSeg(3), true);
-  rig.engine.Lives = 0;
-  rig.engine.MostraLife();
+  rig.seam.Lit(LifeSeg(1), true);
+  rig.seam.Lit(LifeSeg(3), true);
+  rig.state.Lives = 0;
+  rig.seam.MostraLife();
   EXPECT_TRUE(rig.Lit(LifeSeg(1)));
   EXPECT_FALSE(rig.Lit(LifeSeg(2)));
   EXPECT_TRUE(rig.Lit(LifeSeg(3)));
@@ -125,9 +125,9 @@ class TimeBar : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(TimeBar, LightsTheOneSegmentOfTheBonus) {
   Rig rig;
-  for (int i = 3; i <= 5; ++i) rig.display.SetLit(BonusBarSeg(i), true);
-  rig.engine.BonusTime = GetParam().bonusTime;
-  rig.engine.MostraBonusN();
+  for (int i = 3; i <= 5; ++i) rig.seam.Lit(BonusBarSeg(i), true);
+  rig.state.BonusTime = GetParam().bonusTime;
+  rig.seam.MostraBonusN();
   EXPECT_EQ(rig.Lit(BonusBarSeg(3)), GetParam().n3);
   EXPECT_EQ(rig.Lit(BonusBarSeg(4)), GetParam().n4);
   EXPECT_EQ(rig.Lit(BonusBarSeg(5)), GetParam().n5);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "headless.h"
+#include "test_doubles.h"
 
 namespace vinelark {
 namespace {
@@ -15,14 +15,14 @@ using Ticks = std::vector<std::pair<int64_t, TimerId>>;
 
 struct ClockCase {
   const char* name;
-  std::function<void(VirtualClock&)> script;  // runs with a recording handler
+  std::function<void(GameClock&)> script;  // runs with a recording handler
   Ticks expected;
 };
 
 class ClockRules : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockRules, DeliversTicksAsTheRulesSay) {
-  VirtualClock clock;
+  GameClock clock;
   Ticks seen;
   clock.SetTickHandler([&](TimerId id) { seen.emplace_back(clock.Now(), id); });
   GetParam().script(clock);
@@ -37,14 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
     Timers, ClockRules,
     ::testing::Values(
         ClockCase{"Repeats",
-                  [](VirtualClock& c) {
+                  [](GameClock& c) {
                     c.SetInterval(kGame, 300);
                     c.SetEnabled(kGame, true);
                     c.AdvanceTo(900);
                   },
                   {{300, kGame}, {600, kGame}, {900, kGame}}},
         ClockCase{"DifferentIntervalRestartsFromNow",
-                  [](VirtualClock& c) {
+                  [](GameClock& c) {
                     c.SetEnabled(kMove, true);  // 340 from creation
                     c.AdvanceTo(200);
                     c.SetInterval(kMove, 440);
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {{640, kMove}, {1080, kMove}}},
         ClockCase{"SameIntervalChangesNothing",
-                  [](VirtualClock& c) {
+                  [](GameClock& c) {
                     c.SetEnabled(kMove, true);
                     c.AdvanceTo(200);
                     c.SetInterval(kMove, 340);
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {{340, kMove}}},
         ClockCase{"EnablingAnEnabledTimerChangesNothing",
-                  [](VirtualClock& c) {
+                  [](GameClock& c) {
                     c.SetEnabled(kMove, true);
                     c.AdvanceTo(300);
                     c.SetEnabled(kMove, true);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {{340, kMove}}},
         ClockCase{"IntervalSetWhileDisabledCountsFromTheEnable",
-                  [](VirtualClock& c) {
+                  [](GameClock& c) {
                     c.SetInterval(kCake, 440);
                     c.AdvanceTo(100);
                     c.SetEnabled(kCake, true);
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {{540, kCake}}},
         ClockCase{"DisableStopsAtOnce",
-                  [](VirtualClock& c) {
+                  [](GameClock& c) {
                     c.SetEnabled(kMove, true);
                     c.AdvanceTo(339);
                     c.SetEnabled(kMove, false);
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {}},
         ClockCase{"SameMomentInTableOrder",
-                  [](VirtualClock& c) {
+                  [](GameClock& c) {
                     c.SetInterval(kGame, 340);
                     c.SetEnabled(TimerId::TimerGameBblink, true);  // 480
                     c.SetEnabled(kMove, true);                     // 340
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{340, kGame}, {340, kMove}, {480, TimerId::TimerGameBblink}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(VirtualClock, AHandlerThatStopsAnotherTimerWinsOverItsTickDueAtTheSameMoment) {
-  VirtualClock clock;
+TEST(GameClock, AHandlerThatStopsAnotherTimerWinsOverItsTickDueAtTheSameMoment) {
+  GameClock clock;
   std::vector<TimerId> seen;
   clock.SetTickHandler([&](TimerId id) {
     seen.push_back(id);
@@ -108,8 +108,8 @@ TEST(VirtualClock, AHandlerThatStopsAnotherTimerWinsOverItsTickDueAtTheSameMomen
   EXPECT_EQ(seen, std::vector<TimerId>{TimerId::TimerGame});
 }
 
-TEST(VirtualClock, AHandlerChangingItsOwnIntervalPacesTheNextTick) {
-  VirtualClock clock;
+TEST(GameClock, AHandlerChangingItsOwnIntervalPacesTheNextTick) {
+  GameClock clock;
   std::vector<int64_t> seen;
   clock.SetTickHandler([&](TimerId) {
     seen.push_back(clock.Now());
