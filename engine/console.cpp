@@ -3,6 +3,18 @@
 
 namespace vinelark {
 
+void Engine::Apply(const Input& input) {
+  switch (input.kind) {
+    case Input::Kind::KeyDown: FormKeyDown(input.key); break;
+    case Input::Kind::KeyUp: FormKeyUp(input.key); break;
+    case Input::Kind::Power: Puls_GameOnClick(); break;
+    case Input::Kind::Game: Puls_GameMouseDown(); break;
+    case Input::Kind::StartDown: Puls_StartMouseDown(); break;
+    case Input::Kind::StartUp: Puls_StartMouseUp(); break;
+    case Input::Kind::Reset: PM_8HiscoreClick(); break;
+  }
+}
+
 void Engine::Puls_GameOnClick() {
   if (GameState == GameState::Off) {
     GameState = GameState::Idle;

@@ -230,6 +230,14 @@ struct Console {
 
 enum class Key : int { Left, Right, Up, Down, Ctrl };
 
+// One input of the game as the window, a gamepad or a recorded game gives it.
+struct Input {
+  enum class Kind : int { KeyDown, KeyUp, Power, Game, StartDown, StartUp, Reset };
+  Kind kind = Kind::Power;
+  Key key = Key::Left;  // for KeyDown and KeyUp
+  bool operator==(const Input&) const = default;
+};
+
 enum class GameState : int { Off = 0, GameA = 1, GameB = 2, GameOver = 3, Idle = 4 };
 // The game that just ended, for the indicator blink of the game-over display.
 enum class OverMode : int { None = 0, GameA = 1, GameB = 2 };
@@ -285,6 +293,8 @@ class Engine : private EngineFields {
   Engine& operator=(const Engine&) = delete;
 
   // --- Inputs (control.cpp, console.cpp) ---
+  // Any one of the inputs below, by value.
+  void Apply(const Input& input);
   void FormKeyDown(Key key);  // auto-repeat arrives as repeated key-downs
   void FormKeyUp(Key key);
   // The console buttons' left-button actions.

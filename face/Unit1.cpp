@@ -11,7 +11,6 @@
 
 #include "assets.h"
 #include "layout.h"
-#include "settings_store.h"
 
 namespace vinelark {
 
@@ -30,13 +29,7 @@ bool IsSegmentName(const QString& n) {
 
 }  // namespace
 
-TForm1::TForm1(SettingsStore* settings, QWidget* parent) : QWidget(parent), clock_(this) {
-  if (settings == nullptr) {
-    ownSettings_ = std::make_unique<QtSettingsStore>();
-    settings = ownSettings_.get();
-  }
-  settings_ = settings;
-
+TForm1::TForm1(LiveGame& game, QWidget* parent) : QWidget(parent), live_(game) {
   setWindowFlag(Qt::FramelessWindowHint);
   setFixedSize(kFaceWidth, kFaceHeight);
   QPalette pal = palette();
@@ -49,7 +42,10 @@ TForm1::TForm1(SettingsStore* settings, QWidget* parent) : QWidget(parent), cloc
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  live_.engine().DetachDisplay(*this);
+  live_.engine().DetachLooks(*this);
+}
 
 void TForm1::FormCreate() {
   for (const ElementPlace& place : AllElements()) {
@@ -107,9 +103,9 @@ void TForm1::FormCreate() {
   }
   for (int d = 0; d <= 9; ++d) glyphIndex_[d] = IndexOf(QStringLiteral("Im_Num%1").arg(d));
 
-  engine_ = std::make_unique<Engine>(*this, clock_, *settings_, random_);
-  engine_->SetLooks(this);
-  clock_.SetTickHandler([this](TimerId id) { engine_->OnTimer(id); });
+  // Shown as the game stands now, and kept so from here on.
+  live_.engine().AttachDisplay(*this);
+  live_.engine().AttachLooks(*this);
 
   setMask(LoadOutline());
   SetLeft(-500);
@@ -139,11 +135,6 @@ int TForm1::IndexAt(const QPoint& pos) const {
   return -1;
 }
 
-const TForm1::Element* TForm1::ElementAt(const QPoint& pos) const {
-  const int i = IndexAt(pos);
-  return i < 0 ? nullptr : &elements_[static_cast<size_t>(i)];
-}
-
 void TForm1::SetShown(int index, bool shown) {
   Element& e = At(index);
   if (e.shown == shown) return;
@@ -162,10 +153,6 @@ void TForm1::SetPicture(int index, const QImage& picture) {
 
 void TForm1::SetLit(SegmentId id, bool lit) {
   if (id >= 0 && id < kSegmentCount) SetShown(segmentIndex_[id], lit);
-}
-
-bool TForm1::IsLit(SegmentId id) const {
-  return id >= 0 && id < kSegmentCount && elements_[static_cast<size_t>(segmentIndex_[id])].shown;
 }
 
 void TForm1::SetDigitShown(int pos, bool shown) {
@@ -233,9 +220,9 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
   if (IsDragElement(index)) {
     Im_BaseMouseDown(e, event->button(), pos.x() - e.rect.x(), pos.y() - e.rect.y());
   } else if (index == game_ && left) {
-    engine_->Puls_GameMouseDown();
+    Send(Input::Kind::Game);
   } else if (index == start_ && left) {
-    engine_->Puls_StartMouseDown();
+    Send(Input::Kind::StartDown);
   }
 }
 
@@ -256,9 +243,9 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
   if (event->buttons() == Qt::NoButton) pressed_ = -1;
   if (event->button() == Qt::LeftButton && holder >= 0 && pressButton_ == Qt::LeftButton) {
     if (holder == power_ && IndexAt(pos) == power_) {
-      engine_->Puls_GameOnClick();
+      Send(Input::Kind::Power);
     } else if (holder == start_) {
-      engine_->Puls_StartMouseUp();
+      Send(Input::Kind::StartUp);
     }
   }
   if (event->button() == Qt::RightButton && popupMenu_ != nullptr) {
@@ -309,7 +296,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   }
-  engine_->FormKeyDown(key);  // auto-repeat arrives as repeated key-downs
+  Send(Input::Kind::KeyDown, key);  // auto-repeat arrives as repeated key-downs
 }
 
 void TForm1::keyReleaseEvent(QKeyEvent* event) {
@@ -321,7 +308,7 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
   // X11 sends a release before every repeated press; only the real one
   // lets the key go.
   if (event->isAutoRepeat()) return;
-  engine_->FormKeyUp(key);
+  Send(Input::Kind::KeyUp, key);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

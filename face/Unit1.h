@@ -1,6 +1,7 @@
 // The main window: the pictured unit with its LCD segments laid over the
-// face, its outline, dragging, the console buttons and the keys. It owns
-// the engine and is the engine's display, clock and console looks.
+// face, its outline, dragging, the console buttons and the keys. A view of
+// the engine, written to as its display and console looks, and the place
+// the user's input comes in.
 #pragma once
 
 #include <QImage>
@@ -13,8 +14,7 @@
 #include <vector>
 
 #include "engine.h"
-#include "headless.h"
-#include "qt_clock.h"
+#include "live_game.h"
 
 class QMenu;
 
@@ -34,14 +34,9 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
     Qt::CursorShape cursor = Qt::ArrowCursor;
   };
 
-  // `settings` may be given for tests; otherwise the window opens the
-  // per-user store itself, once, and keeps it to the end.
-  explicit TForm1(SettingsStore* settings = nullptr, QWidget* parent = nullptr);
+  // Shows the game and sends it what the user does.
+  explicit TForm1(LiveGame& game, QWidget* parent = nullptr);
   ~TForm1() override;
-
-  Engine& engine() { return *engine_; }
-  SettingsStore& settings() { return *settings_; }
-  QtGameClock& clock() { return clock_; }
 
   // The popup menu opened by the right button anywhere on the face.
   void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
@@ -55,14 +50,11 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void SetTop(int top) { move(pos().x(), top); }
 
   const Element* FindElement(const QString& name) const;
-  // The topmost shown element whose rectangle holds the point.
-  const Element* ElementAt(const QPoint& pos) const;
   int DragX = 0;
   int DragY = 0;
 
   // SegmentDisplay
   void SetLit(SegmentId id, bool lit) override;
-  bool IsLit(SegmentId id) const override;
   void SetDigitShown(int pos, bool shown) override;
   void SetDigitGlyph(int pos, int glyph) override;
 
@@ -95,12 +87,9 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   int IndexAt(const QPoint& pos) const;
   void UpdateCursor(const QPoint& pos);
   bool IsDragElement(int index) const;
+  void Send(Input::Kind kind, Key key = Key::Left) { live_.Send({kind, key}); }
 
-  std::unique_ptr<SettingsStore> ownSettings_;
-  SettingsStore* settings_ = nullptr;
-  QtGameClock clock_;
-  TimeOfDayRandom random_;
-  std::unique_ptr<Engine> engine_;
+  LiveGame& live_;
 
   std::vector<Element> elements_;         // in stacking order
   std::vector<int> segmentIndex_;         // engine segment id -> element

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <cstdio>
 
-#include "headless.h"
+#include "settings_text.h"
 
 namespace vinelark {
 

@@ -15,6 +15,7 @@
 #include "About.h"
 #include "Unit1.h"
 #include "assets.h"
+#include "live_game.h"
 #include "sound_player.h"
 
 namespace vinelark {
@@ -31,8 +32,15 @@ QPoint MainWindowPlace(const QSize& screen, const QSize& window) {
   return {left, top};
 }
 
-TSplashForm::TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, Hooks hooks)
-    : QDialog(nullptr), form_(form), about_(about), sound_(sound), hooks_(std::move(hooks)) {
+TSplashForm::TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, SettingsStore& settings,
+                         LiveGame& game, Hooks hooks)
+    : QDialog(nullptr),
+      form_(form),
+      about_(about),
+      sound_(sound),
+      settings_(settings),
+      game_(game),
+      hooks_(std::move(hooks)) {
   if (!hooks_.beep) hooks_.beep = [] { QApplication::beep(); };
   if (!hooks_.open) hooks_.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   FormCreate();
@@ -112,7 +120,7 @@ void TSplashForm::FormCreate() {
   Puls_Play->setPalette(pp);
   connect(Puls_Play, &QPushButton::clicked, this, [this] { Puls_PlayClick(); });
 
-  const int mode = form_.settings().ReadInteger("SoundMode", -1);
+  const int mode = settings_.ReadInteger("SoundMode", -1);
   CB_Sound->setCurrentIndex(mode >= 0 && mode <= 2 ? mode : -1);
   Puls_Play->setEnabled(CB_Sound->currentIndex() >= 0);
   connect(CB_Sound, &QComboBox::currentIndexChanged, this, [this] { CB_SoundChange(); });
@@ -170,7 +178,7 @@ void TSplashForm::BuildMenu() {
   connect(PM_4Whatsnew, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("whatsnew.txt")); });
   connect(PM_6Instruct, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("Manual.EXE")); });
   connect(PM_8Hiscore, &QAction::triggered, this, [this] {
-    form_.engine().PM_8HiscoreClick();
+    game_.Send({Input::Kind::Reset});
     hooks_.beep();
   });
   connect(PM_10Exit, &QAction::triggered, &form_, &QWidget::close);
@@ -208,20 +216,17 @@ void TSplashForm::closeEvent(QCloseEvent* event) {
 }
 
 void TSplashForm::Puls_PlayClick() {
-  SettingsStore& settings = form_.settings();
-  Engine& engine = form_.engine();
+  SettingsStore& settings = settings_;
   const int choice = CB_Sound->currentIndex();
   if (choice < 0) return;
   int output = 0;
-  if (choice == 2) {
-    engine.SoundOn = false;
-    settings.WriteInteger("SoundMode", 2);
-  } else {
-    engine.SoundOn = true;
+  const bool soundOn = choice != 2;
+  game_.engine().SetSoundOn(soundOn);
+  if (soundOn) {
     output = choice == 0 ? SoundPlayer::kOutputServer : SoundPlayer::kOutputCard;
-    settings.WriteInteger("SoundMode", choice);
   }
-  if (engine.SoundOn) {
+  settings.WriteInteger("SoundMode", choice);
+  if (soundOn) {
     if (!sound_.InitSound(output)) {
       QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
                       QStringLiteral("Sound folder unproperly installed. Read instructions then reinstall."),
@@ -234,7 +239,6 @@ void TSplashForm::Puls_PlayClick() {
       QCoreApplication::exit(exitStatus_);
       return;
     }
-    engine.SetSoundSink(&sound_);
   }
 
   played_ = true;

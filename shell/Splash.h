@@ -14,6 +14,8 @@ namespace vinelark {
 class TForm1;
 class TAboutForm;
 class SoundPlayer;
+class SettingsStore;
+class LiveGame;
 
 // The program's title: the task bar's name for it and the first-run
 // note's caption.
@@ -31,7 +33,8 @@ class TSplashForm : public QDialog {
     std::function<void(const QUrl&)> open;
   };
 
-  TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, Hooks hooks = {});
+  TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, SettingsStore& settings, LiveGame& game,
+              Hooks hooks = {});
 
   QComboBox* CB_Sound = nullptr;
   QPushButton* Puls_Play = nullptr;
@@ -65,6 +68,8 @@ class TSplashForm : public QDialog {
   TForm1& form_;
   TAboutForm& about_;
   SoundPlayer& sound_;
+  SettingsStore& settings_;
+  LiveGame& game_;
   Hooks hooks_;
   int exitStatus_ = 0;
   bool played_ = false;

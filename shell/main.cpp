@@ -1,6 +1,8 @@
-// The program's entry point: the main window first (it opens the settings
-// store and reads the hi-scores), then the about box, hidden, then the
-// start-up dialog.
+// The program's entry point and the one place its parts are made and wired,
+// in the order the program starts: the settings store (the hi-scores are
+// read from it when the engine is built), the random source, the sound
+// player, the game's clock and the engine; then the main window, the about
+// box, hidden, and the start-up dialog.
 #include <QApplication>
 
 #include <cstdlib>
@@ -8,7 +10,11 @@
 #include "About.h"
 #include "Splash.h"
 #include "Unit1.h"
+#include "engine.h"
+#include "live_game.h"
+#include "settings_store.h"
 #include "sound_player.h"
+#include "time_of_day_random.h"
 
 namespace {
 
@@ -26,6 +32,7 @@ void PreferX11UnderWayland() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace vinelark;
   PreferX11UnderWayland();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vinelark"));
@@ -33,9 +40,15 @@ int main(int argc, char** argv) {
   // name X11 would append it to every other window's caption too.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  vinelark::SoundPlayer sound;
-  vinelark::TForm1 form;
-  form.setWindowTitle(QString::fromLatin1(vinelark::kApplicationTitle));
+  QtSettingsStore settings;
+  TimeOfDayRandom random;
+  SoundPlayer sound;
+  GameClock clock;
+  Engine engine(clock, settings, random, sound);
+  LiveGame game(engine, clock);
+
+  TForm1 form(game);
+  form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
   form.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
   // Closing the main window, by the menu or any other way, ends the program.
   form.SetCloseHandler([&sound] {
@@ -44,8 +57,8 @@ int main(int argc, char** argv) {
   });
   form.show();  // visible from the start, but off every screen until PLAY
 
-  vinelark::TAboutForm about;
-  vinelark::TSplashForm splash(form, about, sound);
+  TAboutForm about;
+  TSplashForm splash(form, about, sound, settings, game);
   splash.show();
   const int status = app.exec();
   sound.CloseSound();

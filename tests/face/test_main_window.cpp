@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "headless.h"
+#include "window_rig.h"
 #include "layout.h"
 
 namespace vinelark {
@@ -22,13 +22,14 @@ namespace {
 class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm1>(&settings);
+    rig = std::make_unique<WindowRig>();
+    form = rig->form.get();
     form->show();
     form->move(100, 80);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     win = form->windowHandle();
   }
-  void TearDown() override { form.reset(); }
+  void TearDown() override { rig.reset(); }
 
   QPoint Centre(const char* name) const { return form->FindElement(name)->rect.center(); }
   const TForm1::Element& El(const QString& name) const { return *form->FindElement(name); }
@@ -51,8 +52,8 @@ class MainWindow : public ::testing::Test {
     return s;
   }
 
-  MemorySettings settings;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<WindowRig> rig;
+  TForm1* form = nullptr;
   QWindow* win = nullptr;
 };
 
@@ -66,7 +67,6 @@ TEST_F(MainWindow, EverySegmentIsBoundToItsElementAndStartsDark) {
     EXPECT_FALSE(e->shown);
     EXPECT_FALSE(e->picture.isNull()) << name.toStdString();
     form->SetLit(id, true);
-    EXPECT_TRUE(form->IsLit(id));
     EXPECT_TRUE(e->shown);
   }
   // Shared pictures, copied at creation.
@@ -81,7 +81,7 @@ TEST_F(MainWindow, EverySegmentIsBoundToItsElementAndStartsDark) {
 }
 
 TEST_F(MainWindow, CreationPlacesTheWindowOffTheScreenFramelessAndShaped) {
-  TForm1 fresh(&settings);
+  TForm1 fresh(rig->live);
   EXPECT_EQ(fresh.Left(), -500);
   EXPECT_EQ(fresh.Top(), -800);
   EXPECT_TRUE(fresh.windowFlags() & Qt::FramelessWindowHint);
@@ -94,12 +94,12 @@ TEST_F(MainWindow, PowerOnShowsTheLoneZeroAndChangesTheSwitch) {
   EXPECT_EQ(El("Puls_GameOn").hint, "Click to turn game on");
   const qint64 offLook = El("Puls_GameOn").picture.cacheKey();
   Click("Puls_GameOn");
-  EXPECT_EQ(form->engine().GameState, 4);
+  EXPECT_EQ(rig->state().GameState, GameState::Idle);
   EXPECT_EQ(Readout(), "    0");
   EXPECT_EQ(El("Puls_GameOn").hint, "Click to turn game off");
   EXPECT_EQ(El("Puls_GameOn").picture.cacheKey(), El("Puls_On").picture.cacheKey());
   Click("Puls_GameOn");
-  EXPECT_EQ(form->engine().GameState, 0);
+  EXPECT_EQ(rig->state().GameState, GameState::Off);
   EXPECT_EQ(Readout(), "     ");
   EXPECT_EQ(El("Puls_GameOn").picture.cacheKey(), offLook);
   EXPECT_EQ(El("Puls_GameOn").hint, "Click to turn game on");
@@ -108,28 +108,28 @@ TEST_F(MainWindow, PowerOnShowsTheLoneZeroAndChangesTheSwitch) {
 TEST_F(MainWindow, APressAndReleaseOffTheSwitchIsNoClick) {
   QTest::mousePress(win, Qt::LeftButton, {}, Centre("Puls_GameOn"));
   QTest::mouseRelease(win, Qt::LeftButton, {}, Centre("Puls_Game"));
-  EXPECT_EQ(form->engine().GameState, 0);
+  EXPECT_EQ(rig->state().GameState, GameState::Off);
 }
 
 TEST_F(MainWindow, StartHeldShowsTheHiScoreAndBlinksTheIndicator) {
-  form->engine().HiA = 123;
+  rig->seam.Fields().HiA = 123;
   Click("Puls_GameOn");
   QTest::mousePress(win, Qt::LeftButton, {}, Centre("Puls_Start"));
   EXPECT_FALSE(El("Puls_Start").shown);
   EXPECT_EQ(Readout(), "01230");
   EXPECT_TRUE(El("Im_Life1").shown);
-  QElapsedTimer timer;
-  timer.start();
-  QTRY_VERIFY_WITH_TIMEOUT(!El("Im_Life1").shown, 2000);
-  const qint64 darkAt = timer.elapsed();
-  EXPECT_GE(darkAt, 440);
-  EXPECT_LE(darkAt, 700);
-  QTRY_VERIFY_WITH_TIMEOUT(El("Im_Life1").shown, 2000);
+  // The blink on the window's clock: 480 ms dark, 480 ms lit.
+  rig->Step(479);
+  EXPECT_TRUE(El("Im_Life1").shown);
+  rig->Step(1);
+  EXPECT_FALSE(El("Im_Life1").shown);
+  rig->Step(480);
+  EXPECT_TRUE(El("Im_Life1").shown);
   // Released outside the window: the start key still gets it.
   QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(600, 700));
   EXPECT_TRUE(El("Puls_Start").shown);
   EXPECT_FALSE(El("Im_Life1").shown);
-  EXPECT_EQ(form->engine().GameState, 1);
+  EXPECT_EQ(rig->state().GameState, GameState::GameA);
   EXPECT_TRUE(El("Im_Monkey2").shown);
   EXPECT_EQ(Readout(), "     ");
 }
@@ -137,16 +137,16 @@ TEST_F(MainWindow, StartHeldShowsTheHiScoreAndBlinksTheIndicator) {
 TEST_F(MainWindow, RightAndMiddleButtonsDoNothingOnTheSwitches) {
   for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
     Click("Puls_GameOn", b);
-    EXPECT_EQ(form->engine().GameState, 0);
+    EXPECT_EQ(rig->state().GameState, GameState::Off);
     Click("Puls_Game", b);
-    EXPECT_EQ(form->engine().GameMode, 1);
+    EXPECT_EQ(rig->state().GameMode, 1);
   }
   Click("Puls_GameOn");
   for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
     QTest::mousePress(win, b, {}, Centre("Puls_Start"));
     EXPECT_TRUE(El("Puls_Start").shown);
     QTest::mouseRelease(win, b, {}, Centre("Puls_Start"));
-    EXPECT_EQ(form->engine().GameState, 4);
+    EXPECT_EQ(rig->state().GameState, GameState::Idle);
     EXPECT_EQ(Readout(), "    0");
   }
 }
@@ -154,12 +154,12 @@ TEST_F(MainWindow, RightAndMiddleButtonsDoNothingOnTheSwitches) {
 TEST_F(MainWindow, GameSelectDuringGameAChangesOnlyTheNextGame) {
   Click("Puls_GameOn");
   Click("Puls_Start");
-  ASSERT_EQ(form->engine().GameState, 1);
+  ASSERT_EQ(rig->state().GameState, GameState::GameA);
   const qint64 aLook = El("Puls_Game").picture.cacheKey();
   QTest::mousePress(win, Qt::LeftButton, {}, Centre("Puls_Game"));
   QTest::mouseRelease(win, Qt::LeftButton, {}, Centre("Puls_Game"));
-  EXPECT_EQ(form->engine().GameMode, 2);
-  EXPECT_EQ(form->engine().GameState, 1);
+  EXPECT_EQ(rig->state().GameMode, 2);
+  EXPECT_EQ(rig->state().GameState, GameState::GameA);
   EXPECT_EQ(El("Puls_Game").picture.cacheKey(), El("Puls_GameB").picture.cacheKey());
   EXPECT_EQ(El("Puls_Game").hint, "Game B selected (press to select Game A)");
   Click("Puls_Game");
@@ -216,11 +216,11 @@ TEST_F(MainWindow, TheJumpButtonDragsButTheJoystickAndSwitchesNever) {
 }
 
 TEST_F(MainWindow, ArrowsAndCtrlReachTheEngine) {
-  Engine& e = form->engine();
-  e.GameState = 1;
+  EngineFields& e = rig->seam.Fields();
+  e.GameState = GameState::GameA;
   e.Level = 1;
   e.Lives = 3;
-  e.PreparaSchermo();
+  rig->seam.PreparaSchermo();
   QTest::keyClick(win, Qt::Key_Left);
   EXPECT_EQ(e.ManCol, 9);
   EXPECT_TRUE(El("Im_Man0901").shown);
@@ -230,7 +230,7 @@ TEST_F(MainWindow, ArrowsAndCtrlReachTheEngine) {
   EXPECT_FALSE(El("Puls_Jump").shown);
   // A repeat's release does not let CTRL go.
   QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, QString(), true);
-  QCoreApplication::sendEvent(form.get(), &repeatRelease);
+  QCoreApplication::sendEvent(form, &repeatRelease);
   EXPECT_FALSE(El("Puls_Jump").shown);
   QTest::keyRelease(win, Qt::Key_Control);
   EXPECT_TRUE(El("Puls_Jump").shown);
@@ -250,12 +250,12 @@ TEST_F(MainWindow, HintsAndPointersFollowTheElementUnderThePointer) {
     QTest::mouseMove(win, Centre(c.name));
     EXPECT_EQ(form->cursor().shape(), c.cursor) << c.name;
     QHelpEvent help(QEvent::ToolTip, Centre(c.name), form->mapToGlobal(Centre(c.name)));
-    QCoreApplication::sendEvent(form.get(), &help);
+    QCoreApplication::sendEvent(form, &help);
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.hint)) << c.name;
   }
   QTest::mouseMove(win, QPoint(258, 320));  // the title panel: no hint
   QHelpEvent help(QEvent::ToolTip, QPoint(258, 320), form->mapToGlobal(QPoint(258, 320)));
-  QCoreApplication::sendEvent(form.get(), &help);
+  QCoreApplication::sendEvent(form, &help);
   EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
   QTRY_VERIFY(QToolTip::text().isEmpty());
 }

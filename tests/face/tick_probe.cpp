@@ -1,6 +1,7 @@
 // The period of the game tick as the real window's clock delivers it: a
-// game A climb runs on the window's own QTimer clock while the man waits
-// on a ladder, and every game tick is timestamped on arrival.
+// game A climb runs on the window's wall clock while the man waits on a
+// ladder, and every game tick is timestamped as it reaches the screen (the
+// woman's call for help changes at every game tick).
 // Usage: face_tick_probe [seconds] [tolerance-ms]
 // With a tolerance, the exit status is 1 when the mean period is off by more.
 #include <QApplication>
@@ -13,58 +14,68 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Unit1.h"
-#include "headless.h"
+#include "window_rig.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kPeriodMs = 300.0;
 
+// Stamps every change of the woman's call.
+class TickStamps : public vinelark::SegmentDisplay {
+ public:
+  void SetLit(vinelark::SegmentId id, bool) override {
+    if (id == vinelark::WomanSeg(2) && measuring) stamps.push_back(Clock::now());
+  }
+  void SetDigitShown(int, bool) override {}
+  void SetDigitGlyph(int, int) override {}
+  bool measuring = false;
+  std::vector<Clock::time_point> stamps;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace vinelark;
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
   const double tolerance = argc > 2 ? std::atof(argv[2]) : -1.0;
 
-  vinelark::MemorySettings settings;
-  vinelark::TForm1 form(&settings);
+  SeededRandom random(7);
+  MemorySettings settings;
+  SilentSound sound;
+  GameClock clock;
+  Engine engine(clock, settings, random, sound);
+  EngineTestSeam seam(engine);
+  LiveGame live(engine, clock);
+  TForm1 form(live);
   form.setWindowTitle(QStringLiteral("Vinelark tick probe"));
   form.show();
   form.move(100, 100);
-  vinelark::Engine& engine = form.engine();
+  TickStamps ticks;
+  engine.AttachDisplay(ticks);
 
-  bool measuring = false;
-  bool missed = false;
-  std::vector<Clock::time_point> stamps;
-  form.clock().SetTickHandler([&](vinelark::TimerId id) {
-    if (id == vinelark::TimerId::TimerGame && measuring) {
-      stamps.push_back(Clock::now());
-      // The time bar would run out after about a minute; winding the tick
-      // count back (keeping its parity) holds the climb at its start.
-      if (engine.TickCount > 40) engine.TickCount -= 20;
-    }
-    if (id == vinelark::TimerId::TimerMiss) missed = true;
-    engine.OnTimer(id);
-  });
-
-  engine.Puls_GameOnClick();
-  engine.Puls_StartMouseDown();
-  engine.Puls_StartMouseUp();
+  live.Send({Input::Kind::Power});
+  live.Send({Input::Kind::StartDown});
+  live.Send({Input::Kind::StartUp});
 
   // Poll until the start scene has set up the climb, then move the man to
-  // a ladder foot, where no rubber reaches him.
+  // a ladder foot, where no rubber reaches him. The time bar would run out
+  // after about a minute: winding the tick count back (keeping its parity)
+  // holds the climb at its start.
+  bool missed = false;
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (engine.GameState != 1 || !form.clock().Enabled(vinelark::TimerId::TimerGame)) return;
-    poll.stop();
-    engine.MostraMan(false);
-    engine.ManCol = 10;
-    engine.ManRow = 2;
-    engine.MostraMan(true);
-    measuring = true;
+    EngineFields& f = seam.Fields();
+    if (clock.Enabled(TimerId::TimerMiss)) missed = true;
+    if (f.TickCount > 40) f.TickCount -= 20;
+    if (ticks.measuring || f.GameState != GameState::GameA || !clock.Enabled(TimerId::TimerGame)) return;
+    seam.MostraMan(false);
+    f.ManCol = 10;
+    f.ManRow = 2;
+    seam.MostraMan(true);
+    ticks.measuring = true;
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
   });
   poll.start();
@@ -74,6 +85,7 @@ int main(int argc, char** argv) {
   });
   const int status = app.exec();
   if (status != 0) return status;
+  const std::vector<Clock::time_point>& stamps = ticks.stamps;
   if (missed) {
     std::fprintf(stderr, "a miss scene ran: the man was not safe\n");
     return 2;
@@ -95,6 +107,11 @@ int main(int argc, char** argv) {
   const auto [lo, hi] = std::minmax_element(gaps.begin(), gaps.end());
   std::printf("game tick over %zu intervals: mean %.3f ms, min %.3f ms, max %.3f ms, stddev %.3f ms\n",
               gaps.size(), mean, *lo, *hi, stddev);
+  // Drift: where the last tick came against the ideal schedule from the first.
+  const size_t n = gaps.size();
+  const double drift =
+      std::chrono::duration<double, std::milli>(stamps[n] - stamps[0]).count() - static_cast<double>(n) * kPeriodMs;
+  std::printf("tick %zu came %+.3f ms from first tick + %zu x 300 ms\n", n, drift, n);
   if (tolerance >= 0 && std::fabs(mean - kPeriodMs) > tolerance) {
     std::printf("mean is off %.0f ms by more than %.1f ms\n", kPeriodMs, tolerance);
     return 1;

@@ -4,13 +4,17 @@
 
 #include <cstdlib>
 
-#include "Unit1.h"
-#include "headless.h"
+#include "window_rig.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   vinelark::MemorySettings settings;
-  vinelark::TForm1 form(&settings);
+  vinelark::SeededRandom random(1);
+  vinelark::SilentSound sound;
+  vinelark::GameClock clock;
+  vinelark::Engine engine(clock, settings, random, sound);
+  vinelark::LiveGame live(engine, clock);
+  vinelark::TForm1 form(live);
   form.setWindowTitle(QStringLiteral("Vinelark probe"));
   form.show();
   form.move(argc > 2 ? std::atoi(argv[1]) : 100, argc > 2 ? std::atoi(argv[2]) : 100);

@@ -20,8 +20,12 @@
 #include "About.h"
 #include "Splash.h"
 #include "Unit1.h"
+#include "engine.h"
+#include "live_game.h"
 #include "settings_store.h"
 #include "sound_player.h"
+#include "test_doubles.h"
+#include "time_of_day_random.h"
 
 namespace vinelark {
 namespace {
@@ -64,13 +68,16 @@ class Startup : public ::testing::Test {
   // Creates the windows in the program's order.
   void Launch() {
     store = std::make_unique<QtSettingsStore>();
-    form = std::make_unique<TForm1>(store.get());
+    engine = std::make_unique<Engine>(clock, *store, random, sound);
+    live = std::make_unique<LiveGame>(*engine, clock);
+    seam = std::make_unique<EngineTestSeam>(*engine);
+    form = std::make_unique<TForm1>(*live);
     form->show();
     about = std::make_unique<TAboutForm>();
     TSplashForm::Hooks hooks;
     hooks.beep = [this] { ++beeps; };
     hooks.open = [this](const QUrl& u) { opened.push_back(u); };
-    splash = std::make_unique<TSplashForm>(*form, *about, sound, hooks);
+    splash = std::make_unique<TSplashForm>(*form, *about, sound, *store, *live, hooks);
     splash->show();
   }
   // Presses PLAY, reading and dismissing every message box it shows.
@@ -94,6 +101,11 @@ class Startup : public ::testing::Test {
   QString oldCwd;
   SoundPlayer sound;
   std::unique_ptr<QtSettingsStore> store;
+  TimeOfDayRandom random;
+  GameClock clock;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<LiveGame> live;
+  std::unique_ptr<EngineTestSeam> seam;
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TAboutForm> about;
   std::unique_ptr<TSplashForm> splash;
@@ -129,7 +141,7 @@ TEST_F(Startup, FirstRunAsksBeepsShowsTheNoteAndOnlyThenPlacesTheUnit) {
   EXPECT_EQ(boxes[0].mainWindowAt, kOffScreen);
   EXPECT_EQ(form->pos(), Expected());
   EXPECT_FALSE(splash->isVisible());
-  EXPECT_FALSE(form->engine().SoundOn);
+  EXPECT_FALSE(engine->State().SoundOn);
   EXPECT_EQ(sound.SdlCalls(), 0);
   EXPECT_EQ(Stored("SoundMode"), 2);
   EXPECT_EQ(Stored("FirstRun"), 1);
@@ -141,14 +153,14 @@ TEST_F(Startup, SecondRunPreselectsTheChoiceAndShowsNoNote) {
   Seed("FirstRun", 1);
   Seed("HiScoreA", 77);
   Launch();
-  EXPECT_EQ(form->engine().HiA, 77);
+  EXPECT_EQ(engine->State().HiA, 77);
   EXPECT_EQ(splash->CB_Sound->currentIndex(), 0);
   EXPECT_TRUE(splash->Puls_Play->isEnabled());
   EXPECT_EQ(splash->focusWidget(), splash->Puls_Play);
   Play();
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(beeps, 0);
-  EXPECT_TRUE(form->engine().SoundOn);
+  EXPECT_TRUE(engine->State().SoundOn);
   EXPECT_TRUE(sound.Loaded(Sample::Start));
   EXPECT_EQ(form->pos(), Expected());
   EXPECT_EQ(Stored("SoundMode"), 0);
@@ -284,39 +296,41 @@ TEST_F(Running, EscClosesTheMainWindow) {
 TEST_F(Running, ResetDuringAGameZeroesBothAndBeeps) {
   Seed("HiScoreA", 300);
   Seed("HiScoreB", 40);
-  form->engine().HiA = 300;
-  form->engine().HiB = 40;
-  form->engine().Puls_GameOnClick();
-  form->engine().Puls_StartMouseDown();
-  form->engine().Puls_StartMouseUp();
+  seam->Fields().HiA = 300;
+  seam->Fields().HiB = 40;
+  live->Send({Input::Kind::Power});
+  live->Send({Input::Kind::StartDown});
+  live->Send({Input::Kind::StartUp});
   splash->PM_8Hiscore->trigger();
-  EXPECT_EQ(form->engine().HiA, 0);
-  EXPECT_EQ(form->engine().HiB, 0);
+  EXPECT_EQ(engine->State().HiA, 0);
+  EXPECT_EQ(engine->State().HiB, 0);
   EXPECT_EQ(Stored("HiscoreA"), 0);
   EXPECT_EQ(Stored("HiscoreB"), 0);
   EXPECT_EQ(beeps, 1);
-  EXPECT_EQ(form->engine().GameState, 1);
+  EXPECT_EQ(engine->State().GameState, GameState::GameA);
 }
 
 TEST_F(Running, ABeatenHiScoreReachesTheSettingsFileAndAnEqualOneDoesNot) {
-  Engine& e = form->engine();
+  const EngineFields& e = engine->State();
+  EngineFields& f = seam->Fields();
   struct Case {
     int score;
     int stored;
   };
   // 120 beats the stored 0; a later 120 only equals it; 121 beats it.
   for (const Case& c : {Case{120, 120}, Case{120, 120}, Case{121, 121}}) {
-    if (e.GameState == 0) e.Puls_GameOnClick();
-    e.Puls_StartMouseDown();
-    e.Puls_StartMouseUp();
-    e.BloccaTimers();  // straight to the last miss, on the real clock
-    e.Score = c.score;
-    e.Lives = 1;
-    e.ProcMiss();
+    if (e.GameState == GameState::Off) live->Send({Input::Kind::Power});
+    live->Send({Input::Kind::StartDown});
+    live->Send({Input::Kind::StartUp});
+    seam->BloccaTimers();  // straight to the last miss, on the real clock
+    f.Score = c.score;
+    f.Lives = 1;
+    seam->ProcMiss();
+    live->Sync();
     QTRY_VERIFY_WITH_TIMEOUT(e.MissStep >= 3, 3000);  // past the game-over step
     // A new store, as the next run opens it, reads it under the other spelling.
     EXPECT_EQ(Stored("HiscoreA"), c.stored);
-    e.Puls_GameOnClick();  // power off ends the game-over display
+    live->Send({Input::Kind::Power});  // power off ends the game-over display
   }
   QSettings file(QSettings::NativeFormat, QSettings::UserScope, "Quorvel", "Tandrup");
   int spellings = 0;

@@ -1,0 +1,36 @@
+// The program's parts as the entry point wires them, for window tests: an
+// in-memory store, a scripted random source, silence, the game's clock on a
+// stepped time source, the engine and the main window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Unit1.h"
+#include "engine.h"
+#include "live_game.h"
+#include "test_doubles.h"
+
+namespace vinelark {
+
+struct WindowRig {
+  MemorySettings settings;
+  ScriptedRandom random;
+  SilentSound sound;
+  GameClock clock;
+  Engine engine{clock, settings, random, sound};
+  EngineTestSeam seam{engine};
+  int64_t now = 0;  // the wall clock, in steps the test takes
+  LiveGame live{engine, clock, [this] { return now; }};
+  std::unique_ptr<TForm1> form = std::make_unique<TForm1>(live);
+
+  const EngineFields& state() const { return engine.State(); }
+  // The wall clock moves on and the window's timer wakes, as the event loop
+  // would when it fires.
+  void Step(int64_t ms) {
+    now += ms;
+    live.Sync();
+  }
+};
+
+}  // namespace vinelark
