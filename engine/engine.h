@@ -45,8 +45,13 @@ constexpr int kSegmentCount = kMissSegment + 1;
 // anything outside the grid.
 SegmentId ManSeg(int col, int row);
 // Rubber cell (even col 0..12, row 1..5); kNoSegment for (0,5), odd columns
-// and anything outside the grid.
-SegmentId RubberSeg(int col, int row);
+// and anything outside the grid. Inline: every movement tick asks it about
+// a hundred times. The cells run row after row from the bottom, seven a
+// row, and the top row lacks column 0.
+constexpr SegmentId RubberSeg(int col, int row) {
+  if (col < 0 || col > 12 || col % 2 != 0 || row < 1 || row > 5 || (row == 5 && col == 0)) return kNoSegment;
+  return kFirstRubber + (row - 1) * 7 + col / 2 - (row == 5 ? 1 : 0);
+}
 SegmentId MonkeySeg(int i);    // 1..7
 SegmentId WomanSeg(int i);     // 1..5
 SegmentId BonusSeg(int i);     // 1..4, the item of row i

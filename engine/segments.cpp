@@ -49,6 +49,17 @@ constexpr CellTables BuildTables() {
 constexpr CellTables kCells = BuildTables();
 static_assert(kCells.manCell[kManCellCount - 1].first == 11);
 static_assert(kCells.rubberCell[kRubberCellCount - 1].first == 12);
+// The inline arithmetic of RubberSeg agrees with the table, cell by cell.
+constexpr bool RubberSegMatchesTable() {
+  for (int col = -1; col <= 13; ++col) {
+    for (int row = 0; row <= 5; ++row) {
+      const SegmentId table = col >= 0 && col <= 12 && row >= 1 ? kCells.rubber[col][row] : kNoSegment;
+      if (RubberSeg(col, row) != table) return false;
+    }
+  }
+  return true;
+}
+static_assert(RubberSegMatchesTable());
 
 std::string TwoDigits(int v) {
   char buf[8];
@@ -61,11 +72,6 @@ std::string TwoDigits(int v) {
 SegmentId ManSeg(int col, int row) {
   if (col < 0 || col > 12 || row < 0 || row > 5) return kNoSegment;
   return kCells.man[col][row];
-}
-
-SegmentId RubberSeg(int col, int row) {
-  if (col < 0 || col > 12 || row < 0 || row > 5) return kNoSegment;
-  return kCells.rubber[col][row];
 }
 
 SegmentId MonkeySeg(int i) { return (i >= 1 && i <= kMonkeyCount) ? kFirstMonkey + i - 1 : kNoSegment; }
