@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "About.h"
+#include "assets.h"
 #include "Splash.h"
 #include "Unit1.h"
 #include "sound_player.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   vinelark::SoundPlayer sound;
   vinelark::TForm1 form;
   form.setWindowTitle(QString::fromLatin1(vinelark::kApplicationTitle));
-  form.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  form.setWindowIcon(vinelark::LoadIcon());
   // Closing the main window, by the menu or any other way, ends the program.
   form.SetCloseHandler([&sound] {
     sound.CloseSound();
