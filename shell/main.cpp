@@ -7,6 +7,7 @@
 
 #include "About.h"
 #include "assets.h"
+#include "command_line.h"
 #include "Splash.h"
 #include "Unit1.h"
 #include "sound_player.h"
@@ -27,6 +28,7 @@ void PreferX11UnderWayland() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vinelark::ReadCommandLine(argc, argv);
   PreferX11UnderWayland();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vinelark"));
