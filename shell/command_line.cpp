@@ -35,7 +35,7 @@ void ReadCommandLine(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("vinelark"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
 
-  // Each option also has its entry under OPTIONS in docs/man/vinelark.6.in.
+  // Each option also has its entry under OPTIONS in packaging/vinelark.6.in.
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("A tabletop LCD climbing game: a man climbs five girder rows towards a woman held by a "
