@@ -105,6 +105,10 @@ ln -s "$usr" "$work/prefix"
 fresh_home
 start_program
 [ "$mx $my" = "254 94" ] || fail "the unit is at $mx $my, not on the screen's middle"
+# The window carries the icon at every size: width, height, then the pixels.
+sizes="$(xprop -len 10000000 -id "$wid" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/.*= //; s/ //g' | tr , '\n' |
+  awk '{ v[NR] = $1 } END { for (i = 1; i < NR; i += 2 + v[i] * v[i + 1]) print v[i] "x" v[i + 1] }' | sort -n | xargs)"
+[ "$sizes" = "48x48 64x64 128x128 256x256" ] || fail "the window's icon sizes: $sizes"
 import -window root "$work/unit.png"
 # The unit's picture, not a black or empty window: mostly lit pixels in it.
 dark="$(convert "$work/unit.png" -crop "516x579+$mx+$my" +repage -colorspace Gray -threshold 8% \
