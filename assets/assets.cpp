@@ -1,5 +1,6 @@
 #include "assets.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -12,6 +13,12 @@ QImage LoadPicture(const QString& name) {
     if (QFile::exists(file)) return QImage(file);
   }
   return {};
+}
+
+QIcon LoadIcon() {
+  QIcon icon;
+  for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(file.filePath());
+  return icon;
 }
 
 QRegion LoadOutline() {

@@ -1,6 +1,7 @@
 // The pictures and the outline of the unit, built into the program.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QRegion>
 #include <QString>
@@ -12,6 +13,9 @@ namespace vinelark {
 // Elements that only borrow another's picture (the other rubber cells,
 // Im_Bonus4, Im_Life2/3, the digit positions) have none: a null image.
 QImage LoadPicture(const QString& name);
+
+// The program's icon, with a picture for every size it is drawn at.
+QIcon LoadIcon();
 
 // The unit's silhouette in window pixels, one rectangle per band of rows.
 QRegion LoadOutline();

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   libxcb1-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
+  dpkg-dev file appstream desktop-file-utils man-db
 )
 
 missing=()

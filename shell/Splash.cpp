@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include "assets.h"
 #include "live_game.h"
 #include "sound_player.h"
+#include "version.h"
 
 namespace vinelark {
 
@@ -80,7 +82,10 @@ void TSplashForm::FormCreate() {
   AddLabel(QStringLiteral("For everyone who kept their handheld"), {13, 222, 243, 14}, "yellow", 11, false,
            Qt::AlignHCenter)
       ->setObjectName(QStringLiteral("La_Dedicated"));
-  AddLabel(QStringLiteral("Released by the Vinelark team, December 2026"), {6, 246, 257, 14}, "white", 11, false,
+  AddLabel(QStringLiteral("Release %1, Vinelark team, %2")
+               .arg(QString::fromLatin1(kVersion),
+                    QDate::fromString(QString::fromLatin1(kReleaseDate), Qt::ISODate).toString(u"MMMM yyyy")),
+           {6, 246, 257, 14}, "white", 11, false,
            Qt::AlignHCenter)
       ->setObjectName(QStringLiteral("La_Released"));
   La_Http = AddLabel(QStringLiteral("vinelark.example.org"), {36, 267, 198, 15}, "aqua", 12, false, Qt::AlignHCenter);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "About.h"
+#include "assets.h"
+#include "command_line.h"
 #include "Splash.h"
 #include "Unit1.h"
 #include "engine.h"
@@ -33,6 +35,7 @@ void PreferX11UnderWayland() {
 
 int main(int argc, char** argv) {
   using namespace vinelark;
+  ReadCommandLine(argc, argv);
   PreferX11UnderWayland();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vinelark"));
@@ -49,7 +52,7 @@ int main(int argc, char** argv) {
 
   TForm1 form(game);
   form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
-  form.setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  form.setWindowIcon(LoadIcon());
   // Closing the main window, by the menu or any other way, ends the program.
   form.SetCloseHandler([&sound] {
     sound.CloseSound();

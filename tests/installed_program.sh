@@ -1,11 +1,15 @@
 # Sourced after xvfb.sh by the scripts that drive the installed program, with
 # $work set: install_program BUILD installs into $work/prefix and gives the
-# program a fresh home; launch_program starts it and waits for the start-up
-# dialog ($pid, and the dialog's place $dx $dy); past_dialog picks
+# program a fresh home (fresh_home alone, when $work/prefix is filled some
+# other way); launch_program starts it and waits for the start-up dialog
+# ($pid, and the dialog's place $dx $dy); past_dialog picks
 # "(no sound)", presses PLAY and dismisses the first-run note; main_window
 # finds the unit ($wid, $mx $my); start_program does all three.
 install_program() {
   cmake --install "$1" --prefix "$work/prefix" >/dev/null
+  fresh_home
+}
+fresh_home() {
   mkdir -p "$work/home"
   export HOME="$work/home"
   unset XDG_CONFIG_HOME QT_QPA_PLATFORM SDL_AUDIODRIVER

@@ -1,6 +1,8 @@
 // The stored pictures and outline against the window's layout.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QRegion>
 #include <string>
@@ -47,7 +49,7 @@ TEST(Pictures, SharedPicturesAreNotStoredTwice) {
   }
 }
 
-TEST(Pictures, DialogPicturesAndIcon) {
+TEST(Pictures, DialogPictures) {
   struct Case {
     const char* name;
     QSize size;
@@ -55,7 +57,24 @@ TEST(Pictures, DialogPicturesAndIcon) {
   for (const Case& c : {Case{"Im_Piccina", {191, 159}}, Case{"Im_Foto", {252, 84}}}) {
     EXPECT_EQ(LoadPicture(QString::fromLatin1(c.name)).size(), c.size) << c.name;
   }
-  EXPECT_EQ(QImage(QStringLiteral(":/icon.png")).size(), QSize(64, 64));
+}
+
+TEST(Pictures, IconAtEveryThemeSize) {
+  // An icon's pictures are pixmaps, which need a GUI application.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "assets_test";
+  char* argv[] = {name, nullptr};
+  const QGuiApplication app(argc, argv);
+  const QIcon icon = LoadIcon();
+  for (const int size : {48, 64, 128, 256}) {
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    // The unit stands in the middle of a square that is clear at its corners.
+    const QImage picture(QStringLiteral(":/icons/vinelark-%1.png").arg(size));
+    ASSERT_EQ(picture.size(), QSize(size, size));
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << size;
+    EXPECT_EQ(qAlpha(picture.pixel(size / 2, size / 2)), 255) << size;
+  }
 }
 
 TEST(Pictures, ButtonPatchesBlendIntoTheFace) {

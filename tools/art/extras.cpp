@@ -117,15 +117,15 @@ QImage PaintFoto(const QImage& litFace) {
   return out;
 }
 
-QImage PaintIcon(const QImage& face) {
-  QImage out(64, 64, QImage::Format_ARGB32);
+QImage PaintIcon(const QImage& face, int size) {
+  QImage out(size, size, QImage::Format_ARGB32);
   out.fill(Qt::transparent);
   QPainter p(&out);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const double scale = 64.0 / kFaceHeight;
+  const double scale = double(size) / kFaceHeight;
   const double w = kFaceWidth * scale;
-  p.drawImage(QRectF((64 - w) / 2, 0, w, 64), CutOut(face));
+  p.drawImage(QRectF((size - w) / 2, 0, w, size), CutOut(face));
   return out;
 }
 

@@ -18,6 +18,7 @@ QImage Compose(const QImage& face, const QSet<QString>& shown,
 
 QImage PaintPiccina(const QImage& face);
 QImage PaintFoto(const QImage& litFace);
-QImage PaintIcon(const QImage& face);
+// The unit standing in a square of `size` pixels, transparent around it.
+QImage PaintIcon(const QImage& face, int size);
 
 }  // namespace vinelark::art

@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
   // The start-up dialog's view of the unit, the about banner, the icon.
   ok &= Save(PaintPiccina(shot), faceDir + QStringLiteral("Im_Piccina.jpg"), "JPG", 92);
   ok &= Save(PaintFoto(shot), faceDir + QStringLiteral("Im_Foto.jpg"), "JPG", 92);
-  ok &= Save(PaintIcon(shot), assets + QStringLiteral("/icon.png"), "PNG");
+  for (const int size : {48, 64, 128, 256})
+    ok &= Save(PaintIcon(shot, size), assets + QStringLiteral("/icons/vinelark-%1.png").arg(size), "PNG");
 
   std::printf("%zu segment pictures, face, 6 buttons, outline, sheets written\n", sprites.size());
   return ok ? 0 : 1;
