@@ -1,6 +1,9 @@
-// The game engine: playfield state, segment groups, named timers and every
-// game rule. It reaches the outside only through the small interfaces
-// declared here, so it runs the same under a window or headless.
+// The game engine: all the game's state, its segment groups, the game clock
+// and every rule. Its inputs are the keys, the console buttons and the
+// hi-score reset; its outputs the segment display, the console looks, the
+// sound sink and the settings store; it draws from a random source. It
+// reaches the outside only through the interfaces declared here, so a
+// window, a replay and the tests drive one and the same game.
 #pragma once
 
 #include <array>
@@ -13,7 +16,7 @@
 namespace vinelark {
 
 // ---------------------------------------------------------------------------
-// Segments
+// Segments (segments.cpp)
 
 // A segment is one LCD element that is lit or dark. Every segment of the
 // engine's groups has a small integer id; the face binds each id to the
@@ -165,7 +168,7 @@ class GameClock {
 };
 
 // ---------------------------------------------------------------------------
-// Sound
+// Sound (out: playfield.cpp plays and silences)
 
 enum class Sample : int { Start, Move, Jump, MoveUp, Bonus, Bonus2, Miss, Cake, Over };
 constexpr int kSampleCount = 9;
@@ -187,7 +190,8 @@ class SilentSound : public SoundSink {
 };
 
 // ---------------------------------------------------------------------------
-// Settings
+// Settings (in and out: playfield.cpp reads the hi-scores, miss.cpp and
+// console.cpp write them; settings_text.h has the rules for stored text)
 
 // Per-user named integers; names compare without regard to case.
 class SettingsStore {
@@ -198,7 +202,7 @@ class SettingsStore {
 };
 
 // ---------------------------------------------------------------------------
-// Randomness
+// Randomness (in: climb.cpp draws; time_of_day_random.h is the program's)
 
 class RandomSource {
  public:
@@ -210,6 +214,8 @@ class RandomSource {
 };
 
 // ---------------------------------------------------------------------------
+// Console looks (out: console.cpp, control.cpp)
+
 // The console's looks, which the face draws. Write-only like the display;
 // every method has a do-nothing default.
 class ConsoleLooks {
@@ -285,7 +291,7 @@ struct EngineFields {
 };
 
 // ---------------------------------------------------------------------------
-// The engine.
+// The engine
 
 class Engine : private EngineFields {
  public:

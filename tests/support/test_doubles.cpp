@@ -35,11 +35,7 @@ int SeededRandom::Next(int n) {
 
 int ScriptedRandom::Next(int n) {
   int64_t v = fallback_;
-  if (next_ < values_.size()) {
-    v = values_[next_++];
-  } else if (onEmpty_) {
-    onEmpty_();
-  }
+  if (next_ < values_.size()) v = values_[next_++];
   if (n <= 1) return 0;
   if (v < 0) v = -v;
   return static_cast<int>(v % n);

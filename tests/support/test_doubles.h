@@ -46,8 +46,7 @@ class SeededRandom : public RandomSource {
 };
 
 // Hands out a script of values: each draw takes the next value v and yields
-// v mod n. When the script runs out it yields `fallback` mod n, or calls
-// `onEmpty` if one is set.
+// v mod n. When the script runs out it yields `fallback` mod n.
 class ScriptedRandom : public RandomSource {
  public:
   ScriptedRandom() = default;
@@ -56,7 +55,6 @@ class ScriptedRandom : public RandomSource {
   int Next(int n) override;
   void Reseed() override {}
   void SetFallback(int64_t v) { fallback_ = v; }
-  void SetOnEmpty(std::function<void()> f) { onEmpty_ = std::move(f); }
   size_t Used() const { return next_; }
   size_t Left() const { return values_.size() - next_; }
 
@@ -64,7 +62,6 @@ class ScriptedRandom : public RandomSource {
   std::vector<int64_t> values_;
   size_t next_ = 0;
   int64_t fallback_ = 1;
-  std::function<void()> onEmpty_;
 };
 
 // Settings kept in memory, with the real store's rules.
