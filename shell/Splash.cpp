@@ -169,6 +169,8 @@ void TSplashForm::BuildMenu() {
   PM_6Instruct = add("PM_6Instruct", QStringLiteral("Open 'Manual.exe'"), QKeySequence(Qt::Key_F4));
   PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_7N3"));
   PM_8Hiscore = add("PM_8Hiscore", QStringLiteral("Reset Hiscores"), QKeySequence());
+  PM_Options = PM_Menu->addMenu(QStringLiteral("Options"));
+  PM_Options->setObjectName(QStringLiteral("PM_Options"));
   PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_9N4"));
   PM_10Exit = add("PM_10Exit", QStringLiteral("E&xit"), QKeySequence(Qt::Key_Escape));
   // Neither file exists in this edition: both stay off for the whole run.

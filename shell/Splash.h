@@ -46,6 +46,8 @@ class TSplashForm : public QDialog {
   QAction* PM_4Whatsnew = nullptr;
   QAction* PM_6Instruct = nullptr;
   QAction* PM_8Hiscore = nullptr;
+  // The extras, after "Reset Hiscores": each feature adds its own items.
+  QMenu* PM_Options = nullptr;
   QAction* PM_10Exit = nullptr;
 
   void Puls_PlayClick();
