@@ -146,7 +146,13 @@ class Session : public SoundSink, public SettingsStore {
     const int target = Count(s) + more;
     return [this, s, target] { return Count(s) >= target; };
   }
-  const RecordingDisplay& Display() const { return display_; }
+  // A climb in play with no life icon lit: no spare life left.
+  bool LastLifeInPlay() const {
+    int col = 0;
+    int row = 0;
+    return ManAt(col, row) && !display_.IsLit(LifeSeg(1)) && !display_.IsLit(LifeSeg(2)) &&
+           !display_.IsLit(LifeSeg(3));
+  }
 
   // The replay file.
   std::string Text() const {
@@ -481,10 +487,14 @@ void StartHeldAcrossGameOver(Session& s) {
   StartAndWaitForClimb(s);
   s.Play(s.UntilSound(Sample::Miss, 2), 5 * kMinute);
   s.Wait(1500);
-  s.Seek([&] { return s.Display().IsLit(kMissSegment); }, 3 * kMinute);
-  s.Wait(200);
-  s.Note("start pressed in the last climb's miss scene and held");
+  while (!s.LastLifeInPlay()) {
+    s.Seek(s.UntilSound(Sample::Miss), 3 * kMinute);
+    s.Wait(1500);
+  }
+  s.Wait(2000);
+  s.Note("start pressed while playing the last life, and held");
   s.StartDown();
+  s.Seek(s.UntilSound(Sample::Miss), 3 * kMinute);
   s.WaitFor(s.UntilSound(Sample::Over), kMinute);
   s.Wait(8000);
   s.Note("start let go in the game-over display: a new game starts, the old display stops");
@@ -616,7 +626,7 @@ const std::vector<Recording>& Recordings() {
        20260505,
        PowerOffMidScenes},
       {"start_held_across_game_over",
-       {"Game A: start pressed in the last miss scene and held across the game over;",
+       {"Game A: start pressed while the last life is played and held across the game over;",
         "let go in the game-over display it starts a new game and stops the old display.",
         "That game's game-over display is cut short by a start press showing the",
         "hi-score; a third game; start pressed while playing does nothing but its look."},
