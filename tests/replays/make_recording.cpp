@@ -233,20 +233,8 @@ class Session : public SoundSink, public SettingsStore {
     apply();
   }
 
-  bool ManAt(int& col, int& row) const {
-    int found = 0;
-    for (int i = 0; i < kManCellCount; ++i) {
-      if (display_.IsLit(kFirstMan + i)) {
-        ManCellOf(kFirstMan + i, col, row);
-        ++found;
-      }
-    }
-    return found == 1;
-  }
-  bool Rubber(int col, int row) const {
-    const SegmentId id = RubberSeg(col, row);
-    return id != kNoSegment && display_.IsLit(id);
-  }
+  bool ManAt(int& col, int& row) const { return testing::ManShownAt(display_, col, row); }
+  bool Rubber(int col, int row) const { return testing::RubberShown(display_, col, row); }
   // A jump puts the man in the air over a rubber cell; lit, it is scored.
   void CountJumpOverRubber() {
     int col = 0;
@@ -342,18 +330,24 @@ void StartAndWaitForClimb(Session& s) {
 // ---------------------------------------------------------------------------
 // The games.
 
-void LevelsTo12AndBack(Session& s) {
-  s.Wait(300);
-  s.Power();
-  s.Wait(400);
+// The bot plays from the start to the given rescue; then every life left is
+// lost walking into rubbers and the game-over display runs to its end.
+void ClimbThenGiveUp(Session& s, int rescues) {
   StartAndWaitForClimb(s);
-  s.Note("the bot plays until the twelfth rescue");
-  s.Play(s.UntilSound(Sample::Bonus, 12), 40 * kMinute);
+  s.Note("the bot plays until rescue " + std::to_string(rescues));
+  s.Play(s.UntilSound(Sample::Bonus, rescues), 40 * kMinute);
   s.Wait(12000);
   s.Note("the bot stops; every life left is lost walking into rubbers");
   const auto idle = s.UntilIdle();
   s.Seek(s.UntilSound(Sample::Over), 20 * kMinute);
   s.WaitFor(idle, kMinute);
+}
+
+void LevelsTo12AndBack(Session& s) {
+  s.Wait(300);
+  s.Power();
+  s.Wait(400);
+  ClimbThenGiveUp(s, 12);
   s.Wait(1000);
 }
 
@@ -363,14 +357,7 @@ void GameBClimbs(Session& s) {
   s.Wait(200);
   s.Power();
   s.Wait(500);
-  StartAndWaitForClimb(s);
-  s.Note("the bot plays game B until the sixth rescue");
-  s.Play(s.UntilSound(Sample::Bonus, 6), 20 * kMinute);
-  s.Wait(12000);
-  s.Note("the bot stops; the lives left go on rubbers");
-  const auto idle = s.UntilIdle();
-  s.Seek(s.UntilSound(Sample::Over), 20 * kMinute);
-  s.WaitFor(idle, kMinute);
+  ClimbThenGiveUp(s, 6);
   s.Wait(500);
 }
 
