@@ -10,15 +10,15 @@ constexpr int kMovePeriod = 600;  // rubbers move every second game tick
 constexpr int kCakeMs = 15 * 440;
 }  // namespace
 
-bool Bot::Rubber(int col, int row) const {
+bool RubberShown(const RecordingDisplay& display, int col, int row) {
   const SegmentId id = RubberSeg(col, row);
-  return id != kNoSegment && display_.IsLit(id);
+  return id != kNoSegment && display.IsLit(id);
 }
 
-bool Bot::FindMan(int& col, int& row) const {
+bool ManShownAt(const RecordingDisplay& display, int& col, int& row) {
   int found = 0;
   for (int i = 0; i < kManCellCount; ++i) {
-    if (display_.IsLit(kFirstMan + i)) {
+    if (display.IsLit(kFirstMan + i)) {
       ManCellOf(kFirstMan + i, col, row);
       ++found;
     }

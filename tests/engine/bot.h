@@ -13,6 +13,11 @@
 
 namespace vinelark::testing {
 
+// What the face shows: the man's cell when exactly one man segment is lit,
+// and whether the rubber cell (col, row) is lit.
+bool ManShownAt(const RecordingDisplay& display, int& col, int& row);
+bool RubberShown(const RecordingDisplay& display, int col, int row);
+
 class Bot {
  public:
   Bot(const RecordingDisplay& display, uint64_t seed) : display_(display), rng_(seed) {}
@@ -25,8 +30,8 @@ class Bot {
   int NextPause() { return std::uniform_int_distribution<int>(50, 100)(rng_); }
 
  private:
-  bool Rubber(int col, int row) const;
-  bool FindMan(int& col, int& row) const;
+  bool Rubber(int col, int row) const { return RubberShown(display_, col, row); }
+  bool FindMan(int& col, int& row) const { return ManShownAt(display_, col, row); }
   std::optional<Key> OnGirder(int col, int row, int64_t now);
 
   const RecordingDisplay& display_;
