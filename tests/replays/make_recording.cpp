@@ -17,7 +17,7 @@
 
 #include "bot.h"
 #include "engine.h"
-#include "headless.h"
+#include "test_doubles.h"
 #include "replay_file.h"
 #include "replay_run.h"
 
@@ -46,7 +46,7 @@ class KeptDraws : public RandomSource {
 // lit at its full 50), so a miss can say how far into the climb it came.
 class WatchedDisplay : public RecordingDisplay {
  public:
-  explicit WatchedDisplay(const VirtualClock& clock) : clock_(clock) {}
+  explicit WatchedDisplay(const GameClock& clock) : clock_(clock) {}
   void SetLit(SegmentId id, bool lit) override {
     RecordingDisplay::SetLit(id, lit);
     if (id == BonusBarSeg(5) && lit) climbSetUpAt = clock_.Now();
@@ -54,7 +54,7 @@ class WatchedDisplay : public RecordingDisplay {
   int64_t climbSetUpAt = 0;
 
  private:
-  const VirtualClock& clock_;
+  const GameClock& clock_;
 };
 
 // One recorded game: drives the engine only through the console and the keys,
@@ -63,10 +63,9 @@ class Session : public SoundSink, public SettingsStore {
  public:
   Session(std::vector<std::string> about, Settings settings, uint64_t seed)
       : about_(std::move(about)), settings_(std::move(settings)), store_(Filled(settings_)),
-        draws_(seed), display_(clock_), engine_(display_, clock_, *this, draws_), bot_(display_, seed * 7 + 1) {
-    engine_.SetSoundSink(this);
-    engine_.SoundOn = true;
-    clock_.SetTickHandler([this](TimerId id) { engine_.OnTimer(id); });
+        draws_(seed), display_(clock_), engine_(clock_, *this, draws_, *this), bot_(display_, seed * 7 + 1) {
+    engine_.AttachDisplay(display_);
+    engine_.SetSoundOn(true);
   }
 
   // The inputs, at the current moment.
@@ -303,7 +302,7 @@ class Session : public SoundSink, public SettingsStore {
   Settings settings_;
   MemorySettings store_;
   KeptDraws draws_;
-  VirtualClock clock_;
+  GameClock clock_;
   WatchedDisplay display_;
   Engine engine_;
   testing::Bot bot_;
