@@ -249,8 +249,10 @@ TEST_F(Running, TheMenuHoldsItsItemsInOrder) {
                                             (a->isEnabled() ? "" : " (off)")).toStdString());
   }
   EXPECT_EQ(got, (std::vector<std::string>{"About... F1", "-", "View 'Readme.txt' F2", "View 'Whatsnew.txt' F3 (off)",
-                                           "-", "Open 'Manual.exe' F4 (off)", "-", "Reset Hiscores ", "-",
-                                           "E&xit Esc"}));
+                                           "-", "Open 'Manual.exe' F4 (off)", "-", "Reset Hiscores ", "Options ",
+                                           "-", "E&xit Esc"}));
+  // The extras' submenu sits between the hi-score reset and the last separator.
+  EXPECT_EQ(items[8], splash->PM_Options->menuAction());
   EXPECT_EQ(splash->PM_Menu->defaultAction(), splash->PM_1About);
 }
 
