@@ -3,7 +3,6 @@
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 #include <QRegion>
 #include <cstdio>
 #include <string>
