@@ -3,6 +3,8 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QRegion>
 #include <QString>
 
@@ -17,11 +19,38 @@ QImage LoadPicture(const QString& name);
 // The program's icon, with a picture for every size it is drawn at.
 QIcon LoadIcon();
 
-// The unit's silhouette in window pixels, one rectangle per band of rows.
-QRegion LoadOutline();
+// The sizes the unit is shown at, times its stored size. Face pictures are
+// stored at 1, 2 and 3; 1.5 is made from the 3x ones.
+inline constexpr double kZooms[] = {1.0, 1.5, 2.0, 3.0};
+
+// What `name` looks like in the window at `zoom`, decoded only now: a face,
+// button or dialog picture at that size, or a segment keyed out and
+// enlarged from its pixel map. At 1.5 a face picture covers exactly the
+// pixels of ZoomedRect(its place), the place starting at `shownAt` (1x
+// window pixels); a segment covers ZoomedRect of its size at the origin.
+// Null for a name without a picture or a zoom not in kZooms.
+QImage LoadPictureAt(const QString& name, double zoom, QPoint shownAt = {});
+
+// The unit's silhouette in window pixels at `zoom`, one rectangle per band
+// of rows; it follows the edge painted on the face at that size.
+QRegion LoadOutline(double zoom = 1.0);
+
+// The window pixels a place (in 1x pixels) covers at `zoom`: its edges
+// scaled and rounded outward, so places that meet still meet.
+QRect ZoomedRect(const QRect& place, double zoom);
 
 // A segment ready to draw: every pixel equal to the bottom-left one becomes
 // transparent, everything else stays as stored. Null stays null.
 QImage KeyedOut(const QImage& picture);
+
+// The same, then enlarged to `zoom`: pixel for pixel at whole zooms; at 1.5
+// tripled and then halved, so the pixel art's edges soften by at most one
+// pixel and the key colour, already gone, cannot bleed into them.
+QImage KeyedOut(const QImage& picture, double zoom);
+
+// A 3x picture at 1.5x: each pixel the mean of the two by two it covers.
+// `odd` (x, y each 0 or 1) shifts the grid by one pixel for a place at odd
+// 1x coordinates; the picture's edge pixels stand in for what lies beyond.
+QImage HalfSize(const QImage& picture, QPoint odd = {});
 
 }  // namespace vinelark

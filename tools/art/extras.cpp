@@ -4,6 +4,7 @@
 #include <QRadialGradient>
 #include <QPainterPath>
 #include <QTransform>
+#include <algorithm>
 
 #include "layout.h"
 #include "paint.h"
@@ -13,13 +14,20 @@
 namespace vinelark::art {
 namespace {
 
-// The face with everything outside the silhouette see-through.
+// How many times its size a face picture is drawn at.
+int ScaleOfFace(const QImage& face) { return std::max(1, face.width() / kFaceWidth); }
+
+// The face with everything outside the silhouette see-through; drawn, it
+// covers the face's own units whatever its scale.
 QImage CutOut(const QImage& face) {
+  const int scale = ScaleOfFace(face);
   QImage out(face.size(), QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
   QPainter p(&out);
-  p.setClipRegion(SilhouetteRegion());
+  p.setClipRegion(SilhouetteRegion(scale));
   p.drawImage(0, 0, face);
+  p.end();
+  out.setDevicePixelRatio(scale);
   return out;
 }
 
@@ -27,6 +35,7 @@ QImage CutOut(const QImage& face) {
 
 QImage Compose(const QImage& face, const QSet<QString>& shown,
                const std::function<QImage(const QString&)>& picture) {
+  const int scale = ScaleOfFace(face);
   QImage out = face.convertToFormat(QImage::Format_RGB32);
   QPainter p(&out);
   for (const ElementPlace& e : AllElements()) {
@@ -35,14 +44,17 @@ QImage Compose(const QImage& face, const QSet<QString>& shown,
     const QImage pic = picture(name);
     if (pic.isNull()) continue;
     const bool button = name.startsWith(QLatin1String("Puls_"));
-    p.drawImage(e.x, e.y, button ? pic : KeyedOut(pic));
+    p.drawImage(e.x * scale, e.y * scale, button ? pic : KeyedOut(pic, scale));
   }
   return out;
 }
 
 QImage PaintPiccina(const QImage& face) {
-  QImage out(191, 159, QImage::Format_RGB32);
+  const int scale = ScaleOfFace(face);
+  const QTransform toPixels = QTransform::fromScale(scale, scale);
+  QImage out(QSize(191, 159) * scale, QImage::Format_RGB32);
   QPainter p(&out);
+  p.setTransform(toPixels);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   // A dim studio backdrop that melts into the dialog's black, a spotlight
@@ -72,10 +84,10 @@ QImage PaintPiccina(const QImage& face) {
       const int v = 34 - i;
       q.fillRect(side.rect(), QColor(v, v, v + 3));
     }
-    p.setTransform(t * QTransform::fromTranslate(-i * 0.75, -i * 0.22));
+    p.setTransform(t * QTransform::fromTranslate(-i * 0.75, -i * 0.22) * toPixels);
     p.drawImage(0, 0, side);
   }
-  p.setTransform(t);
+  p.setTransform(t * toPixels);
   p.drawImage(0, 0, cut);
   p.end();
   Grain(out, out.rect(), 1.5, 9);
@@ -83,8 +95,10 @@ QImage PaintPiccina(const QImage& face) {
 }
 
 QImage PaintFoto(const QImage& litFace) {
-  QImage out(252, 84, QImage::Format_RGB32);
+  const int scale = ScaleOfFace(litFace);
+  QImage out(QSize(252, 84) * scale, QImage::Format_RGB32);
   QPainter p(&out);
+  p.scale(scale, scale);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.fillRect(out.rect(), VGrad(0, 84, {{0.0, QColor(14, 30, 58)}, {0.6, QColor(16, 46, 62)}, {1.0, QColor(12, 42, 30)}}));
@@ -96,7 +110,7 @@ QImage PaintFoto(const QImage& litFace) {
   bezel.addRoundedRect(frame.adjusted(-3, -3, 3, 3), 5, 5);
   SoftShadow(p, bezel, QPointF(1, 2), 3, 200);
   p.fillPath(bezel, VGrad(frame.top(), frame.bottom(), {{0.0, QColor(200, 200, 206)}, {1.0, QColor(90, 92, 98)}}));
-  p.drawImage(frame, litFace, QRectF(screen));
+  p.drawImage(frame, litFace, QRectF(Scaled(screen, scale)));
   // Title and maker, in the panel's colours.
   QFont f = ArtFont(QStringLiteral("Liberation Sans"), 34, QFont::Black, true);
   QPainterPath title;

@@ -12,7 +12,9 @@ namespace vinelark::art {
 
 // What the window would show: the face, then every shown element in
 // stacking order, segments keyed out, buttons opaque. `picture` gives an
-// element's current picture (null for one that draws nothing).
+// element's current picture (null for one that draws nothing): buttons at
+// the face's scale, segments as stored. Every picture here may be given at
+// 1, 2 or 3 times its size; the result is at the face's.
 QImage Compose(const QImage& face, const QSet<QString>& shown,
                const std::function<QImage(const QString&)>& picture);
 

@@ -29,10 +29,11 @@ const QString kSerif = QStringLiteral("Liberation Serif");
 
 // ---------------------------------------------------------------- cabinet
 
-void PaintBody(QImage& img) {
+void PaintBody(QImage& img, int scale) {
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setClipRegion(SilhouetteRegion());
+  p.setClipRegion(SilhouetteRegion(scale));
+  p.scale(scale, scale);
 
   // Housing front: glossy black plastic, a little lighter at the top where
   // the room light falls on it.
@@ -90,13 +91,15 @@ void PaintBody(QImage& img) {
 
   // Rounded sides: a rim of light a few pixels inside each edge and a dark
   // line on the edge itself, worked row by row along the silhouette.
-  const auto& spans = SilhouetteSpans();
-  for (int y = 0; y < kFaceHeight; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    const int l = spans[size_t(y)].left, r = std::min(spans[size_t(y)].right, kFaceWidth);
+  // Distances are in face units, so the rim keeps its width at any scale.
+  const auto& spans = SilhouetteSpans(scale);
+  for (int row = 0; row < kFaceHeight * scale; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(row));
+    const int l = spans[size_t(row)].left, r = std::min(spans[size_t(row)].right, kFaceWidth * scale);
+    const double y = (row + 0.5) / scale - 0.5;
     const double topGlow = y < 14 ? std::exp(-std::pow((y - 4.0) / 3.0, 2)) * 40 : 0.0;
     for (int x = l; x < r; ++x) {
-      const double dl = x - l + 0.5, dr = r - x - 0.5;
+      const double dl = (x - l + 0.5) / scale, dr = (r - x - 0.5) / scale;
       double add = std::exp(-std::pow((dl - 4.0) / 2.2, 2)) * 26 + std::exp(-std::pow((dr - 4.0) / 2.2, 2)) * 15 +
                    std::exp(-dl / 14.0) * 6 + topGlow;
       if (dl < 1.2 || dr < 1.2) add -= 14;
@@ -237,10 +240,11 @@ void Foliage(QPainter& p, QPointF centre, double radius, int count, int salt, QC
   }
 }
 
-void PaintScreen(QImage& img, const Sprites& sprites) {
+void PaintScreen(QImage& img, const Sprites& sprites, int scale) {
   const QRect screen = Place(QStringLiteral("Im_ScreenTop"));
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
 
   // Bezel: a moulded frame, a chrome line, and the screen sunk into it.
   QPainterPath bezel;
@@ -260,7 +264,7 @@ void PaintScreen(QImage& img, const Sprites& sprites) {
   p.end();
 
   // The LCD's printed backdrop: a night jungle.
-  QImage lcd(screen.size(), QImage::Format_ARGB32_Premultiplied);
+  QImage lcd = Layer(screen.size(), scale);
   {
     QPainter q(&lcd);
     q.setRenderHint(QPainter::Antialiasing);
@@ -371,7 +375,8 @@ void PaintScreen(QImage& img, const Sprites& sprites) {
     for (int r = 1; r <= 4; ++r) Girder(q, tops[r], 201, 347);
     Girder(q, tops[5], 238, 347);
 
-    // Faint shapes of the dark segments, as on a real LCD.
+    // Faint shapes of the dark segments, as on a real LCD; enlarged pixel
+    // for pixel, as the window enlarges the lit ones.
     for (const ElementPlace& e : AllElements()) {
       const auto it = sprites.find(QString::fromLatin1(e.name));
       if (it == sprites.end()) continue;
@@ -396,6 +401,7 @@ void PaintScreen(QImage& img, const Sprites& sprites) {
   }
   Grain(lcd, lcd.rect(), 2.0, 5);
   QPainter p2(&img);
+  p2.scale(scale, scale);
   p2.drawImage(screen.topLeft(), lcd);
   // Inner shadow where the bezel overhangs the screen.
   p2.setRenderHint(QPainter::Antialiasing);
@@ -810,15 +816,20 @@ void Dust(QPainter& p) {
 
 }  // namespace
 
-QImage PaintFace(const FaceState& state, const Sprites& sprites) {
-  QImage img(kFaceWidth, kFaceHeight, QImage::Format_RGB32);
+QImage PaintFace(const FaceState& state, const Sprites& sprites, int scale) {
+  // Clips are set in the picture's pixels before the painter is scaled, so
+  // the silhouette is the one drawn for this scale.
+  QImage img(kFaceWidth * scale, kFaceHeight * scale, QImage::Format_RGB32);
   img.fill(Qt::white);
-  PaintBody(img);
-  PaintScreen(img, sprites);
+  PaintBody(img, scale);
+  PaintScreen(img, sprites, scale);
+  const QRegion silhouette = SilhouetteRegion(scale);
+  const QRect screen = Scaled(Place(QStringLiteral("Im_ScreenTop")), scale);
   {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setClipRegion(SilhouetteRegion());
+    p.setClipRegion(silhouette);
+    p.scale(scale, scale);
     Speaker(p);
     Stripes(p);
     LogoPlate(p);
@@ -837,23 +848,23 @@ QImage PaintFace(const FaceState& state, const Sprites& sprites) {
     Screw(p, QPointF(30, 549));
     Screw(p, QPointF(486, 549));
     // Dust on the plastic; the screen is kept clean so the segments read.
-    p.setClipRegion(SilhouetteRegion().subtracted(QRegion(Place(QStringLiteral("Im_ScreenTop")))));
+    p.resetTransform();
+    p.setClipRegion(silhouette.subtracted(QRegion(screen)));
+    p.scale(scale, scale);
     Dust(p);
   }
   // Plastic grain over the cabinet (the screen has its own, finer).
-  const QRect screen = Place(QStringLiteral("Im_ScreenTop"));
   QImage grained = img.copy();
   Grain(grained, grained.rect(), 3.0, 1);
   {
     QPainter p(&img);
-    QRegion body = SilhouetteRegion().subtracted(QRegion(screen));
-    p.setClipRegion(body);
+    p.setClipRegion(silhouette.subtracted(QRegion(screen)));
     p.drawImage(0, 0, grained);
   }
   // Outside the silhouette the photograph is plain white.
   {
     QPainter p(&img);
-    p.setClipRegion(QRegion(img.rect()).subtracted(SilhouetteRegion()));
+    p.setClipRegion(QRegion(img.rect()).subtracted(silhouette));
     p.fillRect(img.rect(), Qt::white);
   }
   return img;

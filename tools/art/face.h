@@ -18,6 +18,7 @@ struct FaceState {
 // screen, as the dark segments of a real LCD show.
 using Sprites = std::map<QString, QImage>;
 
-QImage PaintFace(const FaceState& state, const Sprites& sprites);
+// The face at `scale` (1, 2 or 3) times its size, from the same drawing.
+QImage PaintFace(const FaceState& state, const Sprites& sprites, int scale = 1);
 
 }  // namespace vinelark::art

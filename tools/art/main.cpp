@@ -1,5 +1,5 @@
 // vinelark-art <repo-root>: paints the unit and rebuilds every file in
-// assets/ plus the two sheets in docs/.
+// assets/ (the face's pictures at 1x, 2x and 3x) plus the sheets in docs/.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -51,37 +51,17 @@ Sprites LoadSprites(const QString& dir) {
   return sprites;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vinelark-art <repo-root>\n");
-    return 2;
-  }
-  const QDir root(QString::fromLocal8Bit(argv[1]));
+// The face, its button patches, the outline and the dialog pictures at
+// one scale, from the same drawing; the sheets in docs/ at 1x and 2x.
+bool PaintAtScale(const QDir& root, const Sprites& sprites, int scale) {
   const QString assets = root.filePath(QStringLiteral("assets"));
-  LoadFonts();
+  const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+  const QDir segDir(assets + QStringLiteral("/segments"));
   bool ok = true;
 
-  // Segments: one bitmap per sprite, none left over from older runs.
-  const Sprites sprites = LoadSprites(root.filePath(QStringLiteral("tools/art/sprites")));
-  QDir segDir(assets + QStringLiteral("/segments"));
-  segDir.mkpath(QStringLiteral("."));
-  for (const QString& old : segDir.entryList({QStringLiteral("*.bmp")})) segDir.remove(old);
-  for (const auto& [name, img] : sprites) {
-    const QRect r = Rect(name);
-    if (r.isNull()) std::fprintf(stderr, "warning: %s has no place on the face\n", qPrintable(name));
-    else if (r.size() != img.size())
-      std::fprintf(stderr, "warning: %s is %dx%d, its place %dx%d\n", qPrintable(name), img.width(), img.height(),
-                   r.width(), r.height());
-    ok &= Save(img.convertToFormat(QImage::Format_RGB888), segDir.filePath(name + QStringLiteral(".bmp")), "BMP");
-  }
-
   // The face, and the button patches cut from renders in each state.
-  const QString faceDir = assets + QStringLiteral("/face/");
-  const QImage face = PaintFace(FaceState{}, sprites);
+  const QString faceDir = assets + QStringLiteral("/face") + suffix + QStringLiteral("/");
+  const QImage face = PaintFace(FaceState{}, sprites, scale);
   ok &= Save(face, faceDir + QStringLiteral("Im_Base.jpg"), "JPG", 92);
   struct Patch {
     const char* name;
@@ -97,16 +77,16 @@ int main(int argc, char** argv) {
       {"Puls_Jump", "Puls_Jump", {false, false, true, false}},
   };
   for (const Patch& patch : patches) {
-    const QImage full = PaintFace(patch.state, sprites);
-    ok &= Save(full.copy(Rect(QString::fromLatin1(patch.at))), faceDir + QString::fromLatin1(patch.name) + ".jpg",
-               "JPG", 92);
+    const QImage full = PaintFace(patch.state, sprites, scale);
+    ok &= Save(full.copy(Scaled(Rect(QString::fromLatin1(patch.at)), scale)),
+               faceDir + QString::fromLatin1(patch.name) + ".jpg", "JPG", 92);
   }
 
   // The outline, from the same silhouette that whitened the face.
   {
-    QFile f(assets + QStringLiteral("/outline.txt"));
+    QFile f(assets + QStringLiteral("/outline") + suffix + QStringLiteral(".txt"));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-      QTextStream(&f) << OutlineText();
+      QTextStream(&f) << OutlineText(scale);
     } else {
       ok = false;
     }
@@ -121,7 +101,7 @@ int main(int argc, char** argv) {
   const QImage base = stored(QStringLiteral("Im_Base"));
   if (base.isNull()) {
     std::fprintf(stderr, "cannot read back Im_Base.jpg (JPEG plugin missing?)\n");
-    return 1;
+    return false;
   }
   // Elements that borrow another's picture, as the window sets them up.
   QMap<QString, QString> source;
@@ -152,8 +132,10 @@ int main(int argc, char** argv) {
     all << QStringLiteral("Im_NumPos%1").arg(i);
     digits[QStringLiteral("Im_NumPos%1").arg(i)] = 8;
   }
-  const QImage lit = Compose(base, all, picture);
-  ok &= Save(lit, root.filePath(QStringLiteral("docs/sheet-all-lit.png")), "PNG");
+  if (scale == 1) {
+    const QImage lit = Compose(base, all, picture);
+    ok &= Save(lit, root.filePath(QStringLiteral("docs/sheet-all-lit.png")), "PNG");
+  }
 
   // A moment of play: the man walking row 2, three rubbers, the monkey
   // throwing, the captive calling, bar 500, score 1230, two lives.
@@ -169,14 +151,51 @@ int main(int argc, char** argv) {
     digits[pos] = score[i];
   }
   const QImage shot = Compose(base, play, picture);
-  ok &= Save(shot, root.filePath(QStringLiteral("docs/screenshot.png")), "PNG");
+  if (scale == 1) ok &= Save(shot, root.filePath(QStringLiteral("docs/screenshot.png")), "PNG");
+  if (scale == 2) ok &= Save(shot, root.filePath(QStringLiteral("docs/sheet-2x.png")), "PNG");
 
   // The start-up dialog's view of the unit, the about banner, the icon.
   ok &= Save(PaintPiccina(shot), faceDir + QStringLiteral("Im_Piccina.jpg"), "JPG", 92);
   ok &= Save(PaintFoto(shot), faceDir + QStringLiteral("Im_Foto.jpg"), "JPG", 92);
-  for (const int size : {48, 64, 128, 256})
-    ok &= Save(PaintIcon(shot, size), assets + QStringLiteral("/icons/vinelark-%1.png").arg(size), "PNG");
+  if (scale == 1) {
+    for (const int size : {48, 64, 128, 256})
+      ok &= Save(PaintIcon(shot, size), assets + QStringLiteral("/icons/vinelark-%1.png").arg(size), "PNG");
+  }
+  return ok;
+}
 
-  std::printf("%zu segment pictures, face, 6 buttons, outline, sheets written\n", sprites.size());
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vinelark-art <repo-root>\n");
+    return 2;
+  }
+  const QDir root(QString::fromLocal8Bit(argv[1]));
+  const QString assets = root.filePath(QStringLiteral("assets"));
+  LoadFonts();
+  bool ok = true;
+
+  // Segments: one bitmap per sprite, none left over from older runs.
+  const Sprites sprites = LoadSprites(root.filePath(QStringLiteral("tools/art/sprites")));
+  QDir segDir(assets + QStringLiteral("/segments"));
+  segDir.mkpath(QStringLiteral("."));
+  for (const QString& old : segDir.entryList({QStringLiteral("*.bmp")})) segDir.remove(old);
+  for (const auto& [name, img] : sprites) {
+    const QRect r = Rect(name);
+    if (r.isNull()) std::fprintf(stderr, "warning: %s has no place on the face\n", qPrintable(name));
+    else if (r.size() != img.size())
+      std::fprintf(stderr, "warning: %s is %dx%d, its place %dx%d\n", qPrintable(name), img.width(), img.height(),
+                   r.width(), r.height());
+    ok &= Save(img.convertToFormat(QImage::Format_RGB888), segDir.filePath(name + QStringLiteral(".bmp")), "BMP");
+  }
+
+  for (const int scale : {1, 2, 3}) ok &= PaintAtScale(root, sprites, scale);
+
+  std::printf("%zu segment pictures; face, 6 buttons, outline, dialog pictures at 1x, 2x, 3x; sheets written\n",
+              sprites.size());
   return ok ? 0 : 1;
 }

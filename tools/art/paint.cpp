@@ -38,16 +38,31 @@ void BoxPass(std::vector<int>& buf, int w, int h, int r, bool horizontal) {
 
 void Blur(QImage& img, int radius) {
   if (radius <= 0) return;
+  const double scale = img.devicePixelRatio();
   img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const int w = img.width(), h = img.height();
+  // Three box passes; on a larger picture the boxes grow so the blur keeps
+  // its spread in the picture's own units (the variance scales with the
+  // square of the size).
+  const int base = std::max(1, radius / 2);
+  const double perPass = scale * scale * base * (base + 1);
+  int radii[3];
+  double want = 0, have = 0;
+  for (int& r : radii) {
+    want += perPass;
+    r = base;
+    for (int c = 1; c <= 4 * base * int(scale); ++c) {
+      if (std::abs(have + c * (c + 1) - want) < std::abs(have + r * (r + 1) - want)) r = c;
+    }
+    have += r * (r + 1);
+  }
   for (int c = 0; c < 4; ++c) {
     std::vector<int> buf(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
       const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
       for (int x = 0; x < w; ++x) buf[size_t(y * w + x)] = int((line[x] >> (8 * c)) & 0xff);
     }
-    const int r = std::max(1, radius / 2);
-    for (int pass = 0; pass < 3; ++pass) {
+    for (const int r : radii) {
       BoxPass(buf, w, h, r, true);
       BoxPass(buf, w, h, r, false);
     }
@@ -60,11 +75,24 @@ void Blur(QImage& img, int radius) {
   }
 }
 
+int ScaleOf(const QPainter& p) {
+  const QTransform t = p.deviceTransform();
+  return std::max(1, int(std::lround(std::hypot(t.m11(), t.m12()))));
+}
+
+QImage Layer(const QSize& size, int scale) {
+  QImage layer(size * scale, QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(scale);
+  layer.fill(Qt::transparent);
+  return layer;
+}
+
+QRect Scaled(const QRect& r, int scale) { return QRect(r.topLeft() * scale, r.size() * scale); }
+
 void SoftShadow(QPainter& p, const QPainterPath& shape, QPointF offset, int radius, int alpha, QColor colour) {
   const QRect box = shape.boundingRect().translated(offset).toAlignedRect().adjusted(-3 * radius, -3 * radius,
                                                                                      3 * radius, 3 * radius);
-  QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
-  layer.fill(Qt::transparent);
+  QImage layer = Layer(box.size(), ScaleOf(p));
   {
     QPainter q(&layer);
     q.setRenderHint(QPainter::Antialiasing);
@@ -81,8 +109,7 @@ void InnerBevel(QPainter& p, const QPainterPath& shape, int width, QColor light,
   auto edge = [&](QPointF shift, QColor c) {
     // Shape minus a shifted copy of itself is a rim on one side; blurred and
     // clipped to the shape it becomes a rounded bevel.
-    QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    QImage layer = Layer(box.size(), ScaleOf(p));
     {
       QPainter q(&layer);
       q.setRenderHint(QPainter::Antialiasing);

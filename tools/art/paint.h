@@ -12,10 +12,22 @@ namespace vinelark::art {
 // button patch cut from one render matches the face of another exactly.
 double Noise(int x, int y, int salt = 0);
 
-// Blurs an ARGB32-premultiplied image in place (three box passes).
+// Blurs an ARGB32-premultiplied image in place (three box passes); the
+// radius is in the image's own units (see its device pixel ratio).
 void Blur(QImage& img, int radius);
 
+// How many picture pixels one unit of `p`'s drawing covers: 1, 2 or 3.
+int ScaleOf(const QPainter& p);
+
+// A transparent layer of `size` units drawn `scale` times finer; painting
+// on it and drawing it back both work in units.
+QImage Layer(const QSize& size, int scale);
+
+// A rectangle in units, in the pixels of a picture drawn at `scale`.
+QRect Scaled(const QRect& r, int scale);
+
 // A soft shadow of `shape`, offset and blurred, drawn under what follows.
+// Like InnerBevel, it works at the scale `p` paints at.
 void SoftShadow(QPainter& p, const QPainterPath& shape, QPointF offset, int radius, int alpha,
                 QColor colour = Qt::black);
 

@@ -1,8 +1,8 @@
 #include "silhouette.h"
 
 #include <cmath>
+#include <map>
 #include <utility>
-
 
 #include "layout.h"
 
@@ -24,19 +24,7 @@ constexpr Key kRight[] = {{0, 432},   {3, 441},   {6, 446},   {11, 451},  {22, 4
                           {562, 494}, {565, 491}, {566, 480}, {569, 471}, {576, 469}, {578, 465}};
 
 template <size_t N>
-int EdgeAt(const Key (&keys)[N], int y) {
-  for (size_t i = 1; i < N; ++i) {
-    if (y <= keys[i].y) {
-      const Key a = keys[i - 1], b = keys[i];
-      const double t = double(y - a.y) / double(b.y - a.y);
-      return int(std::lround(a.x + t * (b.x - a.x)));
-    }
-  }
-  return keys[N - 1].x;
-}
-
-template <size_t N>
-double EdgeAtF(const Key (&keys)[N], double y) {
+double EdgeAt(const Key (&keys)[N], double y) {
   for (size_t i = 1; i < N; ++i) {
     if (y <= keys[i].y) {
       const Key a = keys[i - 1], b = keys[i];
@@ -48,20 +36,23 @@ double EdgeAtF(const Key (&keys)[N], double y) {
 
 }  // namespace
 
-const std::vector<Span>& SilhouetteSpans() {
-  static const std::vector<Span> spans = [] {
-    std::vector<Span> s;
-    for (int y = 0; y < kFaceHeight; ++y) {
-      s.push_back({EdgeAt(kLeft, y), EdgeAt(kRight, y)});
+const std::vector<Span>& SilhouetteSpans(int scale) {
+  // Each scale samples the edges at its own row centres, so a larger
+  // picture gets a finer edge rather than the 1x steps made bigger.
+  static std::map<int, std::vector<Span>> cache;
+  auto [it, fresh] = cache.try_emplace(scale);
+  if (fresh) {
+    for (int y = 0; y < kFaceHeight * scale; ++y) {
+      const double at = (y + 0.5) / scale - 0.5;
+      it->second.push_back({int(std::lround(scale * EdgeAt(kLeft, at))), int(std::lround(scale * EdgeAt(kRight, at)))});
     }
-    return s;
-  }();
-  return spans;
+  }
+  return it->second;
 }
 
-QRegion SilhouetteRegion() {
+QRegion SilhouetteRegion(int scale) {
   QRegion r;
-  const auto& spans = SilhouetteSpans();
+  const auto& spans = SilhouetteSpans(scale);
   for (int y = 0; y < int(spans.size()); ++y) r += QRect(spans[y].left, y, spans[y].right - spans[y].left, 1);
   return r;
 }
@@ -70,17 +61,17 @@ QPainterPath SilhouettePath() {
   // Sampled on pixel-row centres, so the path crosses each row where the
   // span does.
   QPolygonF poly;
-  for (int y = 0; y < kFaceHeight; ++y) poly << QPointF(EdgeAtF(kRight, y), y + 0.5);
-  for (int y = kFaceHeight - 1; y >= 0; --y) poly << QPointF(EdgeAtF(kLeft, y), y + 0.5);
+  for (int y = 0; y < kFaceHeight; ++y) poly << QPointF(EdgeAt(kRight, y), y + 0.5);
+  for (int y = kFaceHeight - 1; y >= 0; --y) poly << QPointF(EdgeAt(kLeft, y), y + 0.5);
   QPainterPath p;
   p.addPolygon(poly);
   p.closeSubpath();
   return p;
 }
 
-QString OutlineText() {
+QString OutlineText(int scale) {
   QString text;
-  const auto& spans = SilhouetteSpans();
+  const auto& spans = SilhouetteSpans(scale);
   int start = 0;
   for (int y = 1; y <= int(spans.size()); ++y) {
     if (y == int(spans.size()) || spans[y].left != spans[start].left || spans[y].right != spans[start].right) {
