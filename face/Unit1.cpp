@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -210,18 +211,26 @@ void TForm1::Im_BaseMouseMove(const Element&, Qt::MouseButtons buttons, int x, i
 void TForm1::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   const int index = IndexAt(pos);
-  if (pressed_ < 0) {
-    pressed_ = index;
-    pressButton_ = event->button();
-  }
-  if (index < 0) return;
-  const Element& e = At(index);
   const bool left = event->button() == Qt::LeftButton;
+  if (!left) {
+    // While the left button holds an element the other buttons do nothing.
+    if (pressed_ >= 0 || index < 0) return;
+    if (IsDragElement(index)) {
+      const Element& e = At(index);
+      Im_BaseMouseDown(e, event->button(), pos.x() - e.rect.x(), pos.y() - e.rect.y());
+    }
+    return;
+  }
+  if (pressed_ >= 0) LetGo(nullptr);  // the last release never came
+  pressed_ = index;
+  if (index < 0) return;
+  WatchForPopups(true);
+  const Element& e = At(index);
   if (IsDragElement(index)) {
     Im_BaseMouseDown(e, event->button(), pos.x() - e.rect.x(), pos.y() - e.rect.y());
-  } else if (index == game_ && left) {
+  } else if (index == game_) {
     Send(Input::Kind::Game);
-  } else if (index == start_ && left) {
+  } else if (index == start_) {
     Send(Input::Kind::StartDown);
   }
 }
@@ -230,6 +239,8 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
   // Positions from the pointer's screen position and where the window is
   // now: a drag moves the window between events.
   const QPoint local = event->globalPosition().toPoint() - mapToGlobal(QPoint(0, 0));
+  // A move without the left button means its release went elsewhere.
+  if (pressed_ >= 0 && !(event->buttons() & Qt::LeftButton)) LetGo(nullptr);
   const int index = pressed_ >= 0 ? pressed_ : IndexAt(local);
   if (pressed_ < 0) UpdateCursor(local);
   if (!IsDragElement(index)) return;
@@ -239,19 +250,64 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
 
 void TForm1::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
-  const int holder = pressed_;
-  if (event->buttons() == Qt::NoButton) pressed_ = -1;
-  if (event->button() == Qt::LeftButton && holder >= 0 && pressButton_ == Qt::LeftButton) {
-    if (holder == power_ && IndexAt(pos) == power_) {
-      Send(Input::Kind::Power);
-    } else if (holder == start_) {
-      Send(Input::Kind::StartUp);
-    }
-  }
-  if (event->button() == Qt::RightButton && popupMenu_ != nullptr) {
+  if (event->button() == Qt::LeftButton) {
+    if (pressed_ >= 0) LetGo(&pos);
+  } else if (event->button() == Qt::RightButton && pressed_ < 0 && popupMenu_ != nullptr) {
     popupMenu_->popup(event->globalPosition().toPoint());
   }
   if (pressed_ < 0) UpdateCursor(pos);
+}
+
+void TForm1::LetGo(const QPoint* releasedAt) {
+  const int holder = pressed_;
+  pressed_ = -1;
+  WatchForPopups(false);
+  // The power switch clicks only when let go over it; losing the mouse is
+  // no click. Start's release always follows its press.
+  if (holder == power_ && releasedAt != nullptr && IndexAt(*releasedAt) == power_) {
+    Send(Input::Kind::Power);
+  } else if (holder == start_) {
+    Send(Input::Kind::StartUp);
+  }
+}
+
+void TForm1::LoseMouse() {
+  if (pressed_ >= 0) LetGo(nullptr);
+}
+
+void TForm1::WatchForPopups(bool on) {
+  // A popup of any window takes the mouse and keeps the release; the
+  // application is watched only while a press is held.
+  if (on == watchingPopups_) return;
+  watchingPopups_ = on;
+  if (on) {
+    qApp->installEventFilter(this);
+  } else {
+    qApp->removeEventFilter(this);
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->isWindow() && widget->windowType() == Qt::Popup) LoseMouse();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::focusOutEvent(QFocusEvent* event) {
+  LoseMouse();
+  QWidget::focusOutEvent(event);
+}
+
+void TForm1::hideEvent(QHideEvent* event) {
+  LoseMouse();
+  QWidget::hideEvent(event);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) LoseMouse();
+  QWidget::changeEvent(event);
 }
 
 void TForm1::UpdateCursor(const QPoint& pos) {

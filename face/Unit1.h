@@ -77,6 +77,11 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // Losing the mouse while a press is held lets the holder go at once.
+  void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -88,6 +93,9 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void UpdateCursor(const QPoint& pos);
   bool IsDragElement(int index) const;
   void Send(Input::Kind kind, Key key = Key::Left) { live_.Send({kind, key}); }
+  void LetGo(const QPoint* releasedAt);
+  void LoseMouse();
+  void WatchForPopups(bool on);
 
   LiveGame& live_;
 
@@ -98,8 +106,8 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   int base_ = -1, screenTop_ = -1, jump_ = -1, power_ = -1, game_ = -1, start_ = -1;
   int off_ = -1, on_ = -1, gameA_ = -1, gameB_ = -1;
 
-  int pressed_ = -1;  // element holding the mouse after a press
-  Qt::MouseButton pressButton_ = Qt::NoButton;
+  int pressed_ = -1;  // element holding the mouse after a left press
+  bool watchingPopups_ = false;
   QMenu* popupMenu_ = nullptr;
   std::function<void()> onClose_;
 };

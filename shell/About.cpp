@@ -19,15 +19,20 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   setPalette(black);
   setAutoFillBackground(true);
 
+  auto* photo = new QLabel(this);
+  photo->setObjectName(QStringLiteral("Im_Foto"));
+  photo->setPixmap(QPixmap::fromImage(LoadPicture(QStringLiteral("Im_Foto"))));
+  photo->setGeometry(9, 9, 252, 84);
+  // Over the banner, so its edges frame it; inside it draws nothing.
   auto* bevel = new QFrame(this);
   bevel->setObjectName(QStringLiteral("Bevel_Foto"));
   bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   bevel->setLineWidth(2);
   bevel->setGeometry(9, 9, 256, 84);
-  auto* photo = new QLabel(this);
-  photo->setObjectName(QStringLiteral("Im_Foto"));
-  photo->setPixmap(QPixmap::fromImage(LoadPicture(QStringLiteral("Im_Foto"))));
-  photo->setGeometry(9, 9, 252, 84);
+  QPalette edges = bevel->palette();
+  edges.setColor(QPalette::Light, Qt::white);
+  edges.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+  bevel->setPalette(edges);
 
   struct Line {
     const char* key;

@@ -1,5 +1,6 @@
 #include "Splash.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,6 +12,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QUrl>
 
 #include "About.h"
@@ -109,6 +112,11 @@ void TSplashForm::FormCreate() {
   CB_Sound->setGeometry(139, 320, 97, 21);
   CB_Sound->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
   CB_Sound->setStyleSheet(QStringLiteral("QComboBox { color: black; background: white; }"));
+  // Its own small font, also in the popup, so every entry shows whole.
+  QFont listFont(QStringLiteral("Arial"));
+  listFont.setPixelSize(11);
+  CB_Sound->setFont(listFont);
+  CB_Sound->view()->setFont(listFont);
 
   Puls_Play = new QPushButton(QStringLiteral("- PLAY -"), this);
   Puls_Play->setObjectName(QStringLiteral("Puls_Play"));
@@ -120,8 +128,22 @@ void TSplashForm::FormCreate() {
   Puls_Play->setCursor(Qt::PointingHandCursor);
   Puls_Play->setFocusPolicy(Qt::ClickFocus);
   Puls_Play->setDefault(true);
+  // The caption is in the light 3-D colour, which reads only on a grey
+  // face: the button gets one, with the classic raised edges.
+  QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
+  if (classic != nullptr) {
+    classic->setParent(Puls_Play);
+    Puls_Play->setStyle(classic);
+  }
   QPalette pp = Puls_Play->palette();
-  pp.setColor(QPalette::ButtonText, pp.color(QPalette::Light));
+  const QColor caption = pp.color(QPalette::Light);
+  pp.setColor(QPalette::Button, QColor(0x5a, 0x5a, 0x5a));
+  pp.setColor(QPalette::Light, Qt::white);
+  pp.setColor(QPalette::Midlight, QColor(0x80, 0x80, 0x80));
+  pp.setColor(QPalette::Dark, QColor(0x30, 0x30, 0x30));
+  pp.setColor(QPalette::Shadow, Qt::black);
+  pp.setColor(QPalette::ButtonText, caption);
+  pp.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x30, 0x30, 0x30));
   Puls_Play->setPalette(pp);
   connect(Puls_Play, &QPushButton::clicked, this, [this] { Puls_PlayClick(); });
 

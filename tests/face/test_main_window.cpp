@@ -2,13 +2,16 @@
 // mouse grab and the keys go the way real input goes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QTest>
 #include <QToolTip>
 #include <QWindow>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -289,6 +292,125 @@ TEST_F(MainWindow, ALitSegmentRepaintsOnlyItsOwnRectangle) {
   const QRect cell = El("Im_Rubber0603").rect;
   for (const QRect& r : painted) EXPECT_TRUE(cell.contains(r)) << r.x() << "," << r.y() << " " << r.width();
   form->removeEventFilter(&recorder);
+}
+
+// Chords of mouse buttons and a window that loses the mouse mid-press:
+// each ends with the start key shown and working.
+class Chords : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    menu.addAction(QStringLiteral("About..."));
+  }
+  // A fresh unit, powered on, active, with the popup menu.
+  void Fresh() {
+    rig = std::make_unique<WindowRig>();
+    form = rig->form.get();
+    form->SetPopupMenu(&menu);
+    form->show();
+    form->move(100, 80);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    win = form->windowHandle();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    Click("Puls_GameOn");
+  }
+  void TearDown() override {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    MainWindow::TearDown();
+  }
+  void Press(Qt::MouseButton b, const QPoint& at) { QTest::mousePress(win, b, {}, at); }
+  void Release(Qt::MouseButton b, const QPoint& at) { QTest::mouseRelease(win, b, {}, at); }
+  QMenu menu;
+};
+
+TEST_F(Chords, EveryChordLeavesTheStartKeyShownAndWorking) {
+  const QPoint face(258, 320), start = Centre("Puls_Start"), game = Centre("Puls_Game");
+  struct Case {
+    const char* name;
+    std::function<void()> chord;
+    int stateAfter;  // a start in state 4 starts game A
+    int modeAfter;
+  };
+  auto otherButtonOn = [this](Qt::MouseButton held, const QPoint& at, Qt::MouseButton other) {
+    return [this, held, at, other] {
+      Press(held, at);
+      Press(other, at);
+      Release(other, at);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu while the left button holds";
+      Release(held, at);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"right held, left click on start",
+       [&] {
+         Press(Qt::RightButton, face);
+         Press(Qt::LeftButton, start);
+         EXPECT_FALSE(El("Puls_Start").shown);
+         Release(Qt::LeftButton, start);
+         EXPECT_TRUE(El("Puls_Start").shown);
+         Release(Qt::RightButton, face);  // the menu opens, as for any right click
+         ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+         menu.close();
+       },
+       1, 1},
+      {"left held on start, right click", otherButtonOn(Qt::LeftButton, start, Qt::RightButton), 1, 1},
+      {"left held on start, middle click", otherButtonOn(Qt::LeftButton, start, Qt::MiddleButton), 1, 1},
+      {"left held on game select, right click", otherButtonOn(Qt::LeftButton, game, Qt::RightButton), 4, 2},
+      {"left held on start, another window's popup opens",
+       [&] {
+         Press(Qt::LeftButton, start);
+         QMenu other;
+         other.addAction(QStringLiteral("elsewhere"));
+         other.popup(QPoint(700, 500));
+         EXPECT_TRUE(El("Puls_Start").shown) << "the release comes with the popup";
+         Release(Qt::LeftButton, start);  // reaches the popup, not the unit
+         other.close();
+       },
+       1, 1},
+      {"left held on start, another window takes the focus",
+       [&] {
+         Press(Qt::LeftButton, start);
+         QWidget other;
+         other.setGeometry(700, 500, 100, 100);
+         other.show();
+         other.activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+         EXPECT_TRUE(El("Puls_Start").shown);
+         other.close();
+         Release(Qt::LeftButton, start);
+       },
+       1, 1},
+      {"left held on start, the window hidden",
+       [&] {
+         Press(Qt::LeftButton, start);
+         form->hide();
+         EXPECT_TRUE(El("Puls_Start").shown);
+         form->show();
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+         Release(Qt::LeftButton, start);
+       },
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    const EngineFields& e = rig->state();
+    c.chord();
+    EXPECT_TRUE(El("Puls_Start").shown);
+    EXPECT_EQ(Value(e.GameState), c.stateAfter);
+    EXPECT_EQ(e.GameMode, c.modeAfter);
+    // Power off and on, then start: the next press and release start a game.
+    Click("Puls_GameOn");
+    Click("Puls_GameOn");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    Press(Qt::LeftButton, start);
+    EXPECT_FALSE(El("Puls_Start").shown);
+    Release(Qt::LeftButton, start);
+    EXPECT_TRUE(El("Puls_Start").shown);
+    EXPECT_EQ(Value(e.GameState), e.GameMode);
+  }
 }
 
 }  // namespace

@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -212,6 +217,73 @@ TEST_F(Startup, NoSoundRunsEvenWithoutASoundFolder) {
   EXPECT_EQ(splash->ExitStatus(), 0);
   EXPECT_EQ(form->pos(), Expected());
   EXPECT_EQ(sound.SdlCalls(), 0);
+}
+
+// Contrast as the accessibility guidelines define it, between two colours.
+double Contrast(QColor a, QColor b) {
+  auto lum = [](QColor c) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+  };
+  const double la = lum(a) + 0.05, lb = lum(b) + 0.05;
+  return la > lb ? la / lb : lb / la;
+}
+
+TEST_F(Startup, EverySoundEntryFitsTheListAndItsPopup) {
+  Launch();
+  QComboBox* list = splash->CB_Sound;
+  QStyleOptionComboBox option;
+  option.initFrom(list);
+  option.editable = false;
+  const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+  for (QWidget* w : {static_cast<QWidget*>(list), static_cast<QWidget*>(list->view())}) {
+    EXPECT_EQ(w->font().pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(w->font()).family(), "Liberation Sans") << "Arial's stand-in";
+  }
+  for (int i = 0; i < list->count(); ++i) {
+    const QString entry = list->itemText(i);
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(entry), field.width()) << entry.toStdString();
+    EXPECT_LE(list->view()->fontMetrics().horizontalAdvance(entry), list->width() - 8) << entry.toStdString();
+  }
+}
+
+TEST_F(Startup, PlaysCaptionReadsOnItsFace) {
+  Seed("SoundMode", 2);
+  Launch();
+  ASSERT_TRUE(splash->Puls_Play->isEnabled());
+  const QImage shot = splash->Puls_Play->grab().toImage();
+  // The face is the commonest colour inside the edges; the caption the
+  // colour that stands out most from it.
+  std::map<QRgb, int> count;
+  for (int y = 4; y < shot.height() - 4; ++y) {
+    for (int x = 4; x < shot.width() - 4; ++x) ++count[shot.pixel(x, y)];
+  }
+  QRgb face = 0;
+  int most = 0;
+  for (const auto& [rgb, n] : count) {
+    if (n > most) {
+      face = rgb;
+      most = n;
+    }
+  }
+  double best = 1;
+  for (const auto& entry : count) best = std::max(best, Contrast(QColor(entry.first), QColor(face)));
+  EXPECT_GE(best, 4.5) << "face " << QColor(face).name().toStdString();
+  EXPECT_EQ(QColor(face).red(), QColor(face).blue()) << "a grey face";
+}
+
+TEST_F(Startup, TheAboutBoxFramesItsBannerRaised) {
+  Launch();
+  const QImage shot = about->grab().toImage();
+  const QColor light(Qt::white), dark(0x80, 0x80, 0x80);
+  // 9,9 256x84: light on the top and left edges, over the banner, and dark
+  // on the bottom and right.
+  for (const QPoint& p : {QPoint(9, 50), QPoint(130, 9), QPoint(10, 40)}) {
+    EXPECT_EQ(shot.pixelColor(p), light) << p.x() << "," << p.y();
+  }
+  for (const QPoint& p : {QPoint(264, 50), QPoint(130, 92), QPoint(263, 30)}) {
+    EXPECT_EQ(shot.pixelColor(p), dark) << p.x() << "," << p.y();
+  }
 }
 
 TEST(Placement, CentresTheUnitAndKeepsItsTopOnSmallScreens) {
