@@ -122,6 +122,9 @@ class ScriptedRandom : public RandomSource {
 // optional sign; false for anything else (empty, blanks, "5x", "1e3",
 // out of range).
 bool ParseStoredInteger(const std::string& text, int& value);
+// A settings name with ASCII letters lower-cased: names equal ignoring case
+// have the same key.
+std::string SettingKey(const std::string& name);
 // Case-insensitive equality of settings names (ASCII).
 bool SameSettingName(const std::string& a, const std::string& b);
 
@@ -138,7 +141,8 @@ class MemorySettings : public SettingsStore {
   const std::vector<std::pair<std::string, int>>& Writes() const { return writes_; }
 
  private:
-  std::vector<std::pair<std::string, std::string>> values_;
+  // By SettingKey: the name as first spelled, and its text.
+  std::map<std::string, std::pair<std::string, std::string>> values_;
   std::vector<std::pair<std::string, int>> writes_;
 };
 

@@ -87,7 +87,7 @@ void Apply(Engine& engine, const ReplayEvent& ev) {
 
 int RunReplay(const ReplayScript& script, std::ostream& out, std::ostream& err) {
   MemorySettings store;
-  for (const auto& [name, value] : script.settings) store.SetText(name, value);
+  for (const auto& [key, setting] : script.settings) store.SetText(setting.first, setting.second);
   EventLog log(store);
   ScriptedRandom random(script.randoms);
   random.SetOnEmpty([] { throw RandomsRanOut{}; });
