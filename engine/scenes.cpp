@@ -4,6 +4,14 @@
 
 namespace vinelark {
 
+bool StoreBeatenHiScore(SettingsStore& store, const std::string& readName, const std::string& writeName,
+                        int& hi, int score) {
+  if (score <= hi || score <= store.ReadInteger(readName, hi)) return false;
+  hi = score;
+  store.WriteInteger(writeName, hi);
+  return true;
+}
+
 // The monkey carries the woman up the tree, stage 1 to 3: the same poses and
 // pacing open a game and end a rescue.
 void Engine::MonkeyClimbs(int stage, TimerId timer) {
@@ -68,14 +76,8 @@ void Engine::TimerMissTimer() {
         Enable(TimerId::TimerMiss, false);
       } else {
         // Game over: a strictly better score replaces the stored one.
-        if (GameState == 1 && Score > HiA) {
-          HiA = Score;
-          settings_.WriteInteger("HiScoreA", HiA);
-        }
-        if (GameState == 2 && Score > HiB) {
-          HiB = Score;
-          settings_.WriteInteger("HiScoreB", HiB);
-        }
+        if (GameState == 1) StoreBeatenHiScore(settings_, "HiscoreA", "HiScoreA", HiA, Score);
+        if (GameState == 2) StoreBeatenHiScore(settings_, "HiscoreB", "HiScoreB", HiB, Score);
         Suona(Sample::Over);
         SetTimer(TimerId::TimerMiss, 3500);
       }
