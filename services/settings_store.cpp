@@ -1,5 +1,6 @@
 #include "settings_store.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QVariant>
 #include <cstdio>
 #include <utility>
@@ -63,13 +65,21 @@ bool LockCanBeTaken(const QString& path) {
   if (!RegularOrAbsent(name)) return false;
   QLockFile lock(name);
   lock.setStaleLockTime(1000);
-  if (lock.tryLock(1500)) {
-    lock.unlock();
-    return true;
-  }
-  // Only a lock somebody holds blocks; a folder that is missing or cannot
-  // be written is QSettings' to make or to refuse.
-  return lock.error() != QLockFile::LockFailedError;
+  // Tried often rather than waited on: QLockFile's own waits grow longer
+  // and longer, and another copy writing hard would seem to hold it for good.
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    if (lock.tryLock(0)) {
+      lock.unlock();
+      return true;
+    }
+    // Only a lock somebody holds blocks; a folder that is missing or cannot
+    // be written is QSettings' to make or to refuse.
+    if (lock.error() != QLockFile::LockFailedError) return true;
+    QThread::msleep(5);
+  } while (waited.elapsed() < 1500);
+  return false;
 }
 
 // A free name beside path for a damaged file: NAME.damaged, then
