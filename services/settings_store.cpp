@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -127,10 +126,11 @@ void QtSettingsStore::Open() {
                                           QStringLiteral("Quorvel"), QStringLiteral("Tandrup"));
   path_ = settings_->fileName();
 #else
-  // The path QSettings would take for Quorvel/Tandrup, found without it:
-  // QSettings reads the file the moment it is made.
-  path_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-          QStringLiteral("/Quorvel/Tandrup.conf");
+  // QSettings reads our file (and the organisation's) the moment it is
+  // made, so the user folder it would use comes from one made for a name
+  // nobody has: that reads only files that do not exist.
+  const QSettings nobody(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral(".vinelark-no-such-name"));
+  path_ = QFileInfo(nobody.fileName()).absolutePath() + QStringLiteral("/Quorvel/Tandrup.conf");
   settings_.reset();
   if (!RegularOrAbsent(path_)) return;
   settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
