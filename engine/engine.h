@@ -201,6 +201,13 @@ class SettingsStore {
   virtual void WriteInteger(const std::string& name, int value) = 0;
 };
 
+// The game-over rule for one game's hi-score: score is stored under
+// writeName only when it beats both hi and what is stored under readName
+// now, which another copy of the program may have raised meanwhile. True
+// when it wrote; hi then holds score.
+bool StoreBeatenHiScore(SettingsStore& store, const std::string& readName, const std::string& writeName,
+                        int& hi, int score);
+
 // ---------------------------------------------------------------------------
 // Randomness (in: climb.cpp draws; time_of_day_random.h is the program's)
 

@@ -4,6 +4,14 @@
 
 namespace vinelark {
 
+bool StoreBeatenHiScore(SettingsStore& store, const std::string& readName, const std::string& writeName,
+                        int& hi, int score) {
+  if (score <= hi || score <= store.ReadInteger(readName, hi)) return false;
+  hi = score;
+  store.WriteInteger(writeName, hi);
+  return true;
+}
+
 void Engine::ProcMiss() {
   BloccaTimers();
   InputReady = false;
@@ -35,15 +43,10 @@ void Engine::TimerMissTimer() {
         Lit(kMissSegment, false);
         Enable(TimerId::TimerMiss, false);
       } else {
-        // Game over: a strictly better score replaces the stored one.
-        if (GameState == GameState::GameA && Score > HiA) {
-          HiA = Score;
-          settings_.WriteInteger("HiScoreA", HiA);
-        }
-        if (GameState == GameState::GameB && Score > HiB) {
-          HiB = Score;
-          settings_.WriteInteger("HiScoreB", HiB);
-        }
+        // Game over: a strictly better score replaces the stored one, unless
+        // another copy of the program stored a better one meanwhile.
+        if (GameState == GameState::GameA) StoreBeatenHiScore(settings_, "HiscoreA", "HiScoreA", HiA, Score);
+        if (GameState == GameState::GameB) StoreBeatenHiScore(settings_, "HiscoreB", "HiScoreB", HiB, Score);
         Suona(Sample::Over);
         SetTimer(TimerId::TimerMiss, 3500);
       }

@@ -26,16 +26,16 @@ bool ParseStoredInteger(const std::string& text, int& value) {
   return true;
 }
 
-bool SameSettingName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+std::string SettingKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return true;
+  return key;
+}
+
+bool SameSettingName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && SettingKey(a) == SettingKey(b);
 }
 
 }  // namespace vinelark

@@ -10,6 +10,9 @@ namespace vinelark {
 // optional sign; false for anything else (empty, blanks, "5x", "1e3",
 // out of range).
 bool ParseStoredInteger(const std::string& text, int& value);
+// A settings name with ASCII letters lower-cased: names equal ignoring case
+// have the same key.
+std::string SettingKey(const std::string& name);
 // Case-insensitive equality of settings names (ASCII).
 bool SameSettingName(const std::string& a, const std::string& b);
 

@@ -1,8 +1,9 @@
 // vinelark-replay FILE: replays a recorded game headless and prints the
 // trace of everything the game did to the outside.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <system_error>
 
 #include "replay_file.h"
 #include "replay_run.h"
@@ -12,16 +13,20 @@ int main(int argc, char** argv) {
     std::cerr << "usage: vinelark-replay FILE\n";
     return 2;
   }
+  // A folder opens like a file and reads as nothing: say so instead.
+  std::error_code ec;
+  if (std::filesystem::is_directory(argv[1], ec)) {
+    std::cerr << "vinelark-replay: " << argv[1] << " is a folder, not a replay file\n";
+    return 2;
+  }
   std::ifstream in(argv[1], std::ios::binary);
   if (!in) {
     std::cerr << "vinelark-replay: cannot read " << argv[1] << "\n";
     return 2;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   vinelark::ReplayScript script;
   std::string error;
-  if (!vinelark::ParseReplay(text.str(), script, error)) {
+  if (!vinelark::ParseReplay(in, script, error)) {
     std::cerr << "vinelark-replay: " << argv[1] << ": " << error << "\n";
     return 2;
   }

@@ -1,9 +1,31 @@
 #include "replay_file.h"
 
+#include <cstdio>
 #include <sstream>
+
+#include "settings_text.h"
 
 namespace vinelark {
 namespace {
+
+// A token from the file as it may be shown in a message: at most 60
+// characters, and nothing a terminal would act on.
+std::string Shown(const std::string& token) {
+  constexpr size_t kLongest = 60;
+  std::string out;
+  for (size_t i = 0; i < token.size() && i < kLongest; ++i) {
+    const auto c = static_cast<unsigned char>(token[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    }
+  }
+  if (token.size() > kLongest) out += "...";
+  return out;
+}
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> out;
@@ -65,11 +87,10 @@ bool ParseTimedEvent(const std::vector<std::string>& w, ReplayEvent& ev) {
 
 }  // namespace
 
-bool ParseReplay(const std::string& text, ReplayScript& script, std::string& error) {
+bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error) {
   script = ReplayScript{};
-  std::istringstream in(text);
   std::string line;
-  int number = 0;
+  int64_t number = 0;
   int64_t lastT = 0;
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(number) + ": " + why;
@@ -83,25 +104,38 @@ bool ParseReplay(const std::string& text, ReplayScript& script, std::string& err
     if (w.empty()) continue;
     if (w[0] == "setting") {
       if (w.size() != 3) return fail("expected 'setting NAME VALUE'");
-      script.settings.emplace_back(w[1], w[2]);
+      // A name given again keeps its first spelling and takes the new value.
+      auto [it, added] = script.settings.try_emplace(SettingKey(w[1]), w[1], w[2]);
+      if (!added) it->second.second = w[2];
       continue;
     }
     if (w[0] == "random") {
       if (w.size() < 2) return fail("expected 'random R1 R2 ...'");
       for (size_t i = 1; i < w.size(); ++i) {
         int64_t v = 0;
-        if (!ParseCount(w[i], v)) return fail("'" + w[i] + "' is not a non-negative integer");
+        if (!ParseCount(w[i], v)) return fail("'" + Shown(w[i]) + "' is not a non-negative integer");
         script.randoms.push_back(v);
       }
       continue;
     }
     ReplayEvent ev;
     if (w.size() < 2 || !ParseTimedEvent(w, ev)) return fail("not a setting, random or timed event line");
+    // A later time would have the clock run for ages of timer ticks.
+    if (ev.t > kReplayLastMs) return fail("time " + w[0] + " is beyond 24 hours (" + std::to_string(kReplayLastMs) + " ms)");
     if (ev.t < lastT) return fail("time " + w[0] + " is earlier than the line before");
     lastT = ev.t;
     script.events.push_back(ev);
   }
+  if (in.bad()) {
+    error = "cannot be read after line " + std::to_string(number);
+    return false;
+  }
   return true;
+}
+
+bool ParseReplay(const std::string& text, ReplayScript& script, std::string& error) {
+  std::istringstream in(text);
+  return ParseReplay(in, script, error);
 }
 
 }  // namespace vinelark

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine.h"
@@ -17,14 +20,21 @@ struct ReplayEvent {
   Key key = Key::Left;  // for KeyDown / KeyUp
 };
 
+// The latest time a line may give: a day.
+constexpr int64_t kReplayLastMs = 86'400'000;
+
 struct ReplayScript {
-  std::vector<std::pair<std::string, std::string>> settings;  // name, value text
+  // By lower-cased name: the name as first spelled, and the last value text.
+  std::map<std::string, std::pair<std::string, std::string>> settings;
   std::vector<int64_t> randoms;
   std::vector<ReplayEvent> events;
 };
 
-// Parses the text of a replay file. On a line that does not follow the
-// format, returns false with `error` naming the line number.
+// Parses a replay file line by line. On a line that does not follow the
+// format, returns false with `error` naming the line number; a stream that
+// fails to read is an error too.
+bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error);
+// The same for text already in memory.
 bool ParseReplay(const std::string& text, ReplayScript& script, std::string& error);
 
 }  // namespace vinelark

@@ -32,29 +32,24 @@ class FileRandom : public RandomSource {
 // the game did to the outside.
 class EventLog : public SoundSink, public SettingsStore {
  public:
-  explicit EventLog(const std::vector<std::pair<std::string, std::string>>& settings) {
-    for (const auto& [name, text] : settings) values_[Lower(name)] = text;
+  // The file's settings, by lower-cased name.
+  explicit EventLog(const std::map<std::string, std::pair<std::string, std::string>>& settings) {
+    for (const auto& [key, setting] : settings) values_[key] = setting.second;
   }
   void Play(Sample s) override { events.push_back(std::string("sound ") + SampleName(s)); }
   void StopAll() override { events.push_back("silence"); }
   int ReadInteger(const std::string& name, int defaultValue) override {
-    const auto it = values_.find(Lower(name));
+    const auto it = values_.find(SettingKey(name));
     int v = 0;
     return it != values_.end() && ParseStoredInteger(it->second, v) ? v : defaultValue;
   }
   void WriteInteger(const std::string& name, int value) override {
-    values_[Lower(name)] = std::to_string(value);
+    values_[SettingKey(name)] = std::to_string(value);
     events.push_back("write " + name + " " + std::to_string(value));
   }
   std::vector<std::string> events;
 
  private:
-  static std::string Lower(std::string s) {
-    for (char& c : s) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-  }
   std::map<std::string, std::string> values_;
 };
 

@@ -1,18 +1,38 @@
 #include "settings_store.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QVariant>
 #include <cstdio>
+#include <utility>
+#include <vector>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 #include "settings_text.h"
 
 namespace vinelark {
 
 namespace {
+
+#ifndef Q_OS_WIN
+// Nothing, or a regular file (links followed). Opening a named pipe waits
+// for a writer for ever, and a device or a folder is nobody's settings.
+bool RegularOrAbsent(const QString& path) {
+  struct stat info {};
+  if (stat(QFile::encodeName(path).constData(), &info) != 0) return true;
+  return S_ISREG(info.st_mode);
+}
+#endif
 
 // Why a write to the settings file could not be done, in plain words.
 QString DescribeAccessProblem(const QString& path) {
@@ -21,6 +41,8 @@ QString DescribeAccessProblem(const QString& path) {
   return QStringLiteral("the registry refused the write");
 #else
   const QFileInfo file(path);
+  if (file.isDir()) return QStringLiteral("it is a folder, not a file");
+  if (!RegularOrAbsent(path)) return QStringLiteral("it is not a regular file");
   // The nearest part of the path that exists tells the most.
   QFileInfo probe(file.absolutePath());
   while (!probe.exists() && !probe.isRoot()) probe = QFileInfo(probe.absolutePath());
@@ -34,15 +56,63 @@ QString DescribeAccessProblem(const QString& path) {
 }
 
 #ifndef Q_OS_WIN
-// QSettings waits up to half a minute on a lock file it cannot tie to a
-// live process, such as one a run killed while taking it left empty. A
-// writer holds the lock for a moment only, so after a second it is dead.
-void ClearDeadLock(const QString& path) {
-  QLockFile lock(path + QStringLiteral(".lock"));
+// QSettings waits for ever for its lock. A writer holds it for a moment
+// only, so one that is still there after a second belongs to a dead run
+// (or is not a lock at all) and is cleared; false when that fails too.
+bool LockCanBeTaken(const QString& path) {
+  const QString name = path + QStringLiteral(".lock");
+  if (!RegularOrAbsent(name)) return false;
+  QLockFile lock(name);
   lock.setStaleLockTime(1000);
-  if (lock.tryLock(3000)) lock.unlock();
+  // Tried often rather than waited on: QLockFile's own waits grow longer
+  // and longer, and another copy writing hard would seem to hold it for good.
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    if (lock.tryLock(0)) {
+      lock.unlock();
+      return true;
+    }
+    // Only a lock somebody holds blocks; a folder that is missing or cannot
+    // be written is QSettings' to make or to refuse.
+    if (lock.error() != QLockFile::LockFailedError) return true;
+    QThread::msleep(5);
+  } while (waited.elapsed() < 1500);
+  return false;
+}
+
+// A free name beside path for a damaged file: NAME.damaged, then
+// NAME.damaged.2, NAME.damaged.3, ...
+QString FreeDamagedName(const QString& path) {
+  const QString base = path + QStringLiteral(".damaged");
+  QString name = base;
+  // exists() follows links; a dead link still takes the name.
+  for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+    name = base + QStringLiteral(".") + QString::number(n);
+  return name;
 }
 #endif
+
+#ifndef Q_OS_WIN
+// Whether the file as it is now parses. QSettings objects on one path
+// share what was read from it, so a fresh one would not say; a copy under
+// a name of its own is read anew.
+bool ParsesNow(const QString& path) {
+  QFile file(path);
+  QTemporaryFile copy;
+  if (!file.open(QIODevice::ReadOnly) || !copy.open()) return false;
+  if (copy.write(file.readAll()) < 0 || !copy.flush()) return false;
+  QSettings look(copy.fileName(), QSettings::IniFormat);
+  // QSettings reads on first use; the keys make it read.
+  look.allKeys();
+  return look.status() == QSettings::NoError;
+}
+#endif
+
+void SayOnStderr(const QString& line) {
+  std::fputs((line + QStringLiteral("\n")).toLocal8Bit().constData(), stderr);
+  std::fflush(stderr);
+}
 
 }  // namespace
 
@@ -51,13 +121,37 @@ QtSettingsStore::QtSettingsStore() { Open(); }
 QtSettingsStore::~QtSettingsStore() = default;
 
 void QtSettingsStore::Open() {
+#ifdef Q_OS_WIN
   settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                           QStringLiteral("Quorvel"), QStringLiteral("Tandrup"));
+  path_ = settings_->fileName();
+#else
+  // QSettings reads our file (and the organisation's) the moment it is
+  // made, so the user folder it would use comes from one made for a name
+  // nobody has: that reads only files that do not exist.
+  const QSettings nobody(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral(".vinelark-no-such-name"));
+  path_ = QFileInfo(nobody.fileName()).absolutePath() + QStringLiteral("/Quorvel/Tandrup.conf");
+  settings_.reset();
+  if (!RegularOrAbsent(path_)) return;
+  settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+#endif
   // Only our own key counts: no organisation-wide or system-wide values.
   settings_->setFallbacksEnabled(false);
 }
 
-std::string QtSettingsStore::Location() const { return settings_->fileName().toStdString(); }
+bool QtSettingsStore::Ready() {
+#ifndef Q_OS_WIN
+  // Checked each time: the file may be replaced while the program runs.
+  if (!RegularOrAbsent(path_)) {
+    settings_.reset();
+    return false;
+  }
+#endif
+  if (!settings_) Open();
+  return settings_ != nullptr;
+}
+
+std::string QtSettingsStore::Location() const { return path_.toStdString(); }
 
 // The stored key that matches name ignoring case; the exact spelling wins
 // when a hand-edited file holds several.
@@ -72,6 +166,9 @@ QString QtSettingsStore::FindKey(const std::string& name) const {
 }
 
 int QtSettingsStore::ReadInteger(const std::string& name, int defaultValue) {
+  // A value that could not be saved still counts for this run.
+  if (const auto kept = unsaved_.find(SettingKey(name)); kept != unsaved_.end()) return kept->second;
+  if (!Ready()) return defaultValue;
   // Another copy of the program may have written since; sync() only reads
   // when nothing of ours is pending, and only if the file changed.
   settings_->sync();
@@ -92,50 +189,77 @@ void QtSettingsStore::Store(const QString& name, const QString& text) {
     if (key != name && SameSettingName(key.toStdString(), plain)) settings_->remove(key);
   }
   settings_->setValue(name, text);
-#ifndef Q_OS_WIN
-  ClearDeadLock(settings_->fileName());
-#endif
   settings_->sync();
 }
 
-void QtSettingsStore::WriteInteger(const std::string& name, int value) {
-  const QString key = QString::fromStdString(name);
-  const QString text = QString::number(value);
-  // Read first so that other spellings written meanwhile are found too.
-  settings_->sync();
-  Store(key, text);
-
-  switch (settings_->status()) {
-    case QSettings::NoError:
-      return;
-    case QSettings::FormatError: {
-      // The file held lines QSettings could not parse. That status sticks to
-      // the object and would hide a refused write, so look with a fresh one:
-      // a file that now parses was rewritten.
-      Open();
-      if (settings_->status() == QSettings::NoError) return;
-      // Not rewritten: keep the value for this run at least.
-      Store(key, text);
-      if (settings_->status() == QSettings::AccessError)
-        ReportWriteFailure(DescribeAccessProblem(settings_->fileName()));
-      else
-        ReportWriteFailure(QStringLiteral("the file holds unreadable lines and could not be rewritten"));
-      return;
-    }
-    case QSettings::AccessError:
-      ReportWriteFailure(DescribeAccessProblem(settings_->fileName()));
-      return;
+#ifndef Q_OS_WIN
+// A file QSettings cannot parse would be replaced by the first write; it
+// may be hand-edited or somebody else's, so it goes aside first, and the
+// values that could be read go on in a new file. Only the bytes are copied
+// when it is a link: what it points to stays as it is, and a plain file of
+// ours takes the link's place.
+QString QtSettingsStore::SetAsideDamaged() {
+  std::vector<std::pair<QString, QVariant>> readable;
+  for (const QString& key : settings_->allKeys()) {
+    if (!key.isEmpty()) readable.emplace_back(key, settings_->value(key));
   }
+  const QString aside = FreeDamagedName(path_);
+  const bool moved = QFileInfo(path_).isSymLink() ? QFile::copy(path_, aside) && QFile::remove(path_)
+                                                   : QFile::rename(path_, aside);
+  if (!moved) return QStringLiteral("the file holds unreadable lines and could not be kept aside");
+  SayOnStderr(QStringLiteral("Vinelark: the settings file %1 holds lines that cannot be read; it was kept as %2.")
+                  .arg(path_, aside));
+  Open();
+  for (const auto& [key, value] : readable) settings_->setValue(key, value);
+  return {};
+}
+#endif
+
+// Writes to the file; what went wrong, or nothing.
+QString QtSettingsStore::Save(const QString& name, const QString& text) {
+  if (!Ready()) return DescribeAccessProblem(path_);
+#ifndef Q_OS_WIN
+  if (!LockCanBeTaken(path_))
+    return QStringLiteral("its lock \"%1.lock\" is held and cannot be cleared").arg(path_);
+#endif
+  // Read first so that other spellings written meanwhile are found too;
+  // the keys make QSettings read, which tells a damaged file.
+  settings_->sync();
+  settings_->allKeys();
+#ifndef Q_OS_WIN
+  // A damaged file's status sticks to the object: look again, another
+  // copy may have rewritten the file since.
+  if (settings_->status() == QSettings::FormatError) {
+    const QString problem = ParsesNow(path_) ? (Open(), QString()) : SetAsideDamaged();
+    if (!problem.isEmpty()) return problem;
+  }
+#endif
+  Store(name, text);
+  if (settings_->status() == QSettings::NoError) return {};
+  const QString problem = DescribeAccessProblem(path_);
+  // Nothing may stay pending: a later sync would try again, and could wait
+  // on the lock.
+  Open();
+  return problem;
+}
+
+void QtSettingsStore::WriteInteger(const std::string& name, int value) {
+  const QString problem = Save(QString::fromStdString(name), QString::number(value));
+  if (problem.isEmpty()) {
+    unsaved_.erase(SettingKey(name));
+    return;
+  }
+  // Keep the value for this run at least.
+  unsaved_[SettingKey(name)] = value;
+  ReportWriteFailure(problem);
 }
 
 void QtSettingsStore::ReportWriteFailure(const QString& reason) {
   // Once per run: the first refusal is the one worth telling.
   if (writeFailed_) return;
   writeFailed_ = true;
-  const QString line = QStringLiteral("Vinelark: cannot save settings to %1: %2; hi-scores and choices will not be kept.\n")
-                           .arg(settings_->fileName(), reason);
-  std::fputs(line.toLocal8Bit().constData(), stderr);
-  std::fflush(stderr);
+  SayOnStderr(QStringLiteral("Vinelark: cannot save settings to %1: %2; hi-scores and choices will not be kept.")
+                  .arg(path_, reason));
 }
 
 }  // namespace vinelark

@@ -3,13 +3,15 @@
 // user on Windows, $XDG_CONFIG_HOME/Quorvel/Tandrup.conf elsewhere.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+
+#include <QString>
 
 #include "engine.h"
 
 class QSettings;
-class QString;
 
 namespace vinelark {
 
@@ -24,7 +26,10 @@ class QtSettingsStore : public SettingsStore {
   // text is not a decimal 32-bit integer. Never creates or changes anything.
   int ReadInteger(const std::string& name, int defaultValue) override;
   // Stores the decimal text of value and puts it on disk before returning.
-  // A refused write is reported once on stderr; the program goes on.
+  // A refused write is reported once on stderr; the program goes on with
+  // the value kept for this run. Only a regular file (or a link to one) is
+  // read or written, and no write waits long for the lock. A file that does
+  // not parse is kept aside as Tandrup.conf.damaged before the first write.
   void WriteInteger(const std::string& name, int value) override;
 
   // True once a write was refused by the backing store in this run.
@@ -34,11 +39,18 @@ class QtSettingsStore : public SettingsStore {
 
  private:
   void Open();
+  bool Ready();
   QString FindKey(const std::string& name) const;
   void Store(const QString& name, const QString& text);
+  QString Save(const QString& name, const QString& text);
+  QString SetAsideDamaged();
   void ReportWriteFailure(const QString& reason);
 
+  // Null while the file is something QSettings must not open.
   std::unique_ptr<QSettings> settings_;
+  QString path_;
+  // Refused writes this run, by SettingKey.
+  std::map<std::string, int> unsaved_;
   bool writeFailed_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +27,57 @@ constexpr Sample kFreeOrder[kSampleCount] = {
     Sample::Start, Sample::Move,   Sample::Jump, Sample::MoveUp, Sample::Miss,
     Sample::Bonus, Sample::Bonus2, Sample::Cake, Sample::Over,
 };
+
+// A sample is a short sound: a header that claims more is lying, and the
+// mixer would convert it in full before anyone hears it.
+constexpr uint32_t kLowestRate = 4000;
+constexpr uint32_t kHighestRate = 192000;
+constexpr double kLongestSeconds = 30.0;
+constexpr double kLargestBytes = 16.0 * 1024 * 1024;
+
+uint32_t Le32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// Walks the chunks after "RIFF size WAVE" (rw stands just past them) and
+// tells whether the format and length they claim fit a sample. A header
+// that is merely broken passes here: the mixer refuses it itself.
+bool PlausibleWave(SDL_RWops* rw) {
+  const Sint64 fileSize = SDL_RWsize(rw);
+  uint32_t channels = 0, rate = 0, bits = 0;
+  bool haveFormat = false;
+  for (int chunk = 0; chunk < 64; ++chunk) {
+    unsigned char head[8];
+    if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) return true;
+    const uint32_t size = Le32(head + 4);
+    const Sint64 start = SDL_RWtell(rw);
+    if (std::memcmp(head, "fmt ", 4) == 0) {
+      unsigned char fmt[16];
+      if (size < sizeof fmt || SDL_RWread(rw, fmt, 1, sizeof fmt) != sizeof fmt) return true;
+      channels = Le16(fmt + 2);
+      rate = Le32(fmt + 4);
+      bits = Le16(fmt + 14);
+      haveFormat = true;
+      if (rate < kLowestRate || rate > kHighestRate) return false;
+    } else if (std::memcmp(head, "data", 4) == 0) {
+      if (!haveFormat || channels == 0) return true;
+      const double bytes = static_cast<double>(std::min<Sint64>(size, fileSize - start));
+      // Compressed formats give fewer bits per sample: more frames.
+      const double frames = bytes * 8.0 / (std::max<uint32_t>(bits, 1) * channels);
+      const double seconds = frames / rate;
+      int outRate = 0, outChannels = 0;
+      Uint16 outFormat = 0;
+      if (Mix_QuerySpec(&outRate, &outFormat, &outChannels) == 0) return true;
+      const double converted = seconds * outRate * outChannels * (SDL_AUDIO_BITSIZE(outFormat) / 8);
+      return seconds <= kLongestSeconds && converted <= kLargestBytes;
+    }
+    // Chunks are padded to an even length.
+    if (SDL_RWseek(rw, start + size + (size & 1), RW_SEEK_SET) < 0) return true;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -77,7 +130,7 @@ Mix_Chunk* SoundPlayer::Load(Sample s) {
   // and some decoders take almost any bytes; only a real WAV counts.
   char head[12];
   if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
-      std::memcmp(head + 8, "WAVE", 4) != 0 || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
+      std::memcmp(head + 8, "WAVE", 4) != 0 || !PlausibleWave(rw) || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
     SDL_RWclose(rw);
     return nullptr;
   }

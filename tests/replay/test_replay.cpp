@@ -2,7 +2,11 @@
 // scenes, the first faller and the time bar.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -161,7 +165,60 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
                          ::testing::Values("50 jump", "50 key left down", "50 key Left", "50 start",
                                            "50 start sideways", "-5 power", "5x power", "random", "random 1 -2",
                                            "random 1 x", "setting HiScoreA", "setting A 1 2", "power",
-                                           "0 power extra", "10 reset now"));
+                                           "0 power extra", "10 reset now", "86400001 end",
+                                           "999999999999999999 end"));
+
+TEST(Replay, ADayIsTheLatestTime) {
+  const Result r = Replay("0 power\n10 start down\n86400000 end\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.lines.front().rfind("0 ", 0), 0u);
+}
+
+// What a bad token shows of itself: 60 characters at most, and no byte a
+// terminal would take as a command.
+TEST(Replay, AQuotedTokenIsCutAndItsControlBytesShownAsCodes) {
+  struct Case {
+    std::string token;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"\x1b[2J\x1b]0;owned\x07", "'\\x1B[2J\\x1B]0;owned\\x07'"},
+      {std::string(59, 'x') + "\x9b" + "tail", "'" + std::string(59, 'x') + "\\x9B...'"},
+      {std::string(5000, '7') + "x", "'" + std::string(60, '7') + "...'"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Replay("random 1 " + c.token + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "line 1: " + c.shown + " is not a non-negative integer");
+  }
+}
+
+TEST(Replay, CrlfLineEndingsReadAsLf) {
+  const std::string text = "setting HiscoreA 42\nrandom 1 1\n0 power # on\n100 start down\n200 start up\n5200 end\n";
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const Result lf = Replay(text);
+  const Result dos = Replay(crlf);
+  ASSERT_EQ(lf.status, 0) << lf.err;
+  EXPECT_EQ(dos.status, 0) << dos.err;
+  EXPECT_EQ(dos.lines, lf.lines);
+}
+
+// Settings are looked up by name, not searched: 200,000 lines take no
+// time, and a name given again in another spelling takes its last value.
+TEST(Replay, ManySettingLinesAreReadQuicklyAndTheLastValueOfANameCounts) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "setting Name" + std::to_string(i) + " " + std::to_string(i) + "\n";
+  for (int i = 0; i < 100000; ++i) text += std::string(i % 2 ? "setting hiscorea " : "setting HISCOREA ") + std::to_string(i % 9000) + "\n";
+  text += "setting HiScoreA 456\n0 power\n10 start down\n";
+  const auto began = std::chrono::steady_clock::now();
+  const Result r = Replay(text);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(LinesAt(r, 10), (std::vector<std::string>{"Im_Life1 on", "Im_NumPos1 0", "Im_NumPos2 4",
+                                                       "Im_NumPos3 5", "Im_NumPos4 6"}));
+}
 
 TEST(Replay, TimeMayNotGoBackwards) {
   const Result r = Replay("100 power\n99 power\n");
@@ -188,6 +245,58 @@ TEST(ReplayProgram, PrintsTheSameTraceFromAnotherFolder) {
   EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 2);
   fs::remove_all(dir);
 }
+
+// Files the program must refuse with exit 2 and a message naming the
+// problem, each within a few seconds.
+struct BadFile {
+  const char* name;
+  std::string text;  // the file's bytes, unless path is given
+  std::string path;  // a path to use as it is
+  const char* says;  // part of the message
+};
+
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+
+class ReplayBadFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(ReplayBadFile, ExitsWithTwoAndSaysWhyWithinSeconds) {
+  namespace fs = std::filesystem;
+  const BadFile& f = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("vinelark-replay-bad-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string path = f.path;
+  if (path.empty()) {
+    path = (dir / "game.txt").string();
+    std::ofstream(path, std::ios::binary) << f.text;
+  }
+  const auto began = std::chrono::steady_clock::now();
+  // timeout(1) ends a run that would go on for ever with status 124.
+  const std::string cmd = "timeout 20 '" + std::string(VINELARK_REPLAY_BIN) + "' '" + path + "' > '" +
+                          (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
+  const int status = std::system(cmd.c_str());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  std::ifstream errFile(dir / "err.txt", std::ios::binary);
+  const std::string err{std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>()};
+  const auto outSize = fs::file_size(dir / "out.txt");
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_NE(err.find(f.says), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << "a control byte reached the terminal";
+  EXPECT_EQ(outSize, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReplayBadFile,
+    ::testing::Values(
+        BadFile{"TimeBeyondADay", "0 power\n10 start down\n999999999999999999 end\n", "", "line 3: time"},
+        BadFile{"AFolder", "", "/tmp", "is a folder"},
+        // Opens, but every read fails.
+        BadFile{"ReadFails", "", "/proc/self/mem", "cannot be read"},
+        BadFile{"Missing", "", "/nonexistent/game.txt", "cannot read"},
+        BadFile{"EscapeSequence", "0 power\r\nrandom \x1b]2;title\x07\x1b[2J\r\n", "", "line 2: '\\x1B]2;"}),
+    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vinelark

@@ -5,14 +5,20 @@
 //   loop NAME FIRST COUNT writes FIRST, FIRST+1, ... COUNT times
 //   failed                prints failed=0 or failed=1
 //   where                 prints where the values live
+//   load L                reads hi-score L (A or B) as a run does at start,
+//                         prints hi=VALUE
+//   wait                  waits for a line on stdin
+//   gameover L SCORE      the game-over rule for hi-score L, prints wrote=0/1
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "settings_store.h"
 
 int main(int argc, char** argv) {
   vinelark::QtSettingsStore store;
+  int hi = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string command = argv[i];
     auto arg = [&](int k) -> std::string {
@@ -35,6 +41,19 @@ int main(int argc, char** argv) {
       const int count = std::stoi(arg(3));
       for (int n = 0; n < count; ++n) store.WriteInteger(name, first + n);
       i += 3;
+    } else if (command == "load") {
+      hi = store.ReadInteger("Hiscore" + arg(1), 0);
+      std::printf("hi=%d\n", hi);
+      std::fflush(stdout);
+      i += 1;
+    } else if (command == "wait") {
+      std::string line;
+      std::getline(std::cin, line);
+    } else if (command == "gameover") {
+      const std::string game = arg(1);
+      const bool wrote = vinelark::StoreBeatenHiScore(store, "Hiscore" + game, "HiScore" + game, hi, std::stoi(arg(2)));
+      std::printf("wrote=%d\n", wrote ? 1 : 0);
+      i += 2;
     } else if (command == "failed") {
       std::printf("failed=%d\n", store.WriteFailed() ? 1 : 0);
     } else if (command == "where") {

@@ -37,10 +37,10 @@ class SettingsFolderTest : public ::testing::Test {
   QString Folder() const { return config_ + "/Quorvel"; }
   QString File() const { return Folder() + "/Tandrup.conf"; }
 
-  ProbeRun Probe(const QStringList& args) const {
+  ProbeRun Probe(const QStringList& args, int timeoutMs = 60000) const {
     QProcess process;
     StartProbe(process, args);
-    return Finish(process);
+    return Finish(process, timeoutMs);
   }
 
   void StartProbe(QProcess& process, const QStringList& args) const {
@@ -50,12 +50,18 @@ class SettingsFolderTest : public ::testing::Test {
     process.start(SETTINGS_PROBE, args);
   }
 
-  // Waits for a started probe; `ms` counts from this call.
-  static ProbeRun Finish(QProcess& process) {
+  // Waits for a started probe; `ms` counts from this call. A probe still
+  // running after timeoutMs is killed and counts as not ended.
+  static ProbeRun Finish(QProcess& process, int timeoutMs = 60000) {
     QElapsedTimer clock;
     clock.start();
     ProbeRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
+    if (!process.waitForFinished(timeoutMs)) {
+      process.kill();
+      process.waitForFinished();
+      return run;
+    }
+    if (process.exitStatus() != QProcess::NormalExit) return run;
     run.ms = clock.elapsed();
     run.exitCode = process.exitCode();
     run.out = QString::fromLocal8Bit(process.readAllStandardOutput());

@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,6 +225,7 @@ struct FoundFile {
   const char* name;
   QByteArray bytes;
   const char* reads;  // of SoundMode -1, FirstRun 0, HiscoreA 0, HiscoreB 0
+  bool keptAside;     // QSettings cannot parse it: it goes aside before the write
 };
 
 QByteArray Garbage(size_t size, unsigned seed) {
@@ -234,13 +237,14 @@ QByteArray Garbage(size_t size, unsigned seed) {
 
 TEST_F(SettingsFaultsTest, DamagedOrOutOfRangeFileReadsAsTheRulesSayAndTakesTheNextWrite) {
   const std::vector<FoundFile> files = {
-      {"Empty", "", "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\n"},
-      {"Garbage", Garbage(4096, 7), "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\n"},
-      {"NulBytes", QByteArray(2000, '\0'), "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\n"},
+      {"Empty", "", "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\n", false},
+      {"Garbage", Garbage(4096, 7), "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\n", true},
+      {"NulBytes", QByteArray(2000, '\0'), "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\n", true},
       {"OutOfRangeAndNegative",
        "[General]\nHiScoreA=99999999999\nHiScoreB=-5\nSoundMode=-2147483648\nFirstRun=2147483648\n",
-       "SoundMode=-2147483648\nFirstRun=0\nHiscoreA=0\nHiscoreB=-5\n"},
-      {"CutOffInALine", "[General]\nHiScoreB=45\nHiScoreA=12", "SoundMode=-1\nFirstRun=0\nHiscoreA=12\nHiscoreB=45\n"},
+       "SoundMode=-2147483648\nFirstRun=0\nHiscoreA=0\nHiscoreB=-5\n", false},
+      {"CutOffInALine", "[General]\nHiScoreB=45\nHiScoreA=12", "SoundMode=-1\nFirstRun=0\nHiscoreA=12\nHiscoreB=45\n",
+       false},
   };
   const QStringList reads = {"read", "SoundMode", "-1", "read", "FirstRun", "0",
                              "read", "HiscoreA",  "0",  "read", "HiscoreB", "0"};
@@ -250,10 +254,20 @@ TEST_F(SettingsFaultsTest, DamagedOrOutOfRangeFileReadsAsTheRulesSayAndTakesTheN
     const ProbeRun first = Probe(reads + QStringList{"write", "HiScoreA", "77", "failed"});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.out.toStdString(), std::string(f.reads) + "failed=0\n");
-    EXPECT_EQ(first.err, "") << "a write that worked must not be reported";
+    if (f.keptAside) {
+      EXPECT_EQ(first.err.count('\n'), 1) << first.err.toStdString();
+      EXPECT_TRUE(first.err.contains(File() + ".damaged")) << first.err.toStdString();
+      QFile aside(File() + ".damaged");
+      ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+      EXPECT_EQ(aside.readAll(), f.bytes);
+    } else {
+      EXPECT_EQ(first.err, "") << "a write that worked must not be reported";
+    }
     const ProbeRun next = Probe({"read", "HiscoreA", "0"});
     EXPECT_EQ(next.out.toStdString(), "HiscoreA=77\n");
+    EXPECT_EQ(next.err, "");
     QFile::remove(File());
+    QFile::remove(File() + ".damaged");
   }
 }
 
@@ -291,6 +305,134 @@ TEST_F(SettingsFaultsTest, UnwritablePlaceReadsDefaultsAndReportsTheFirstRefused
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(File())) << run.err.toStdString();
     EXPECT_LT(run.ms, 10000);
+  }
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What may stand in the settings file's place, or its lock's. Each run is
+// a new process under a timeout: a store that waits for ever fails here.
+TEST_F(SettingsFaultsTest, HostileFilesNeitherHangNorGetOverwrittenAndAreReported) {
+  // Lines QSettings cannot parse, and one good value among them.
+  const QByteArray unparsable = QByteArray("[General]\nHiScoreB=40\nno equals sign here\n\x01\x02\xff\n");
+  enum class Outcome { KeptAside, Refused };
+  struct Hostile {
+    const char* name;
+    std::function<bool(const QString& outside)> make;  // false: cannot here
+    Outcome outcome;
+  };
+  const std::vector<Hostile> cases = {
+      {"Garbage",
+       [&, this](const QString&) {
+         PutFile(unparsable);
+         return true;
+       },
+       Outcome::KeptAside},
+      {"LinkToAFileOutside",
+       [&, this](const QString& outside) {
+         QFile file(outside);
+         if (!file.open(QIODevice::WriteOnly) || file.write(unparsable) != unparsable.size()) return false;
+         file.close();
+         return QDir().mkpath(Folder()) && QFile::link(outside, File());
+       },
+       Outcome::KeptAside},
+      {"NamedPipe",
+       [this](const QString&) {
+         return QDir().mkpath(Folder()) && mkfifo(QFile::encodeName(File()).constData(), 0644) == 0;
+       },
+       Outcome::Refused},
+      // The null device; making one needs root.
+      {"DeviceNode",
+       [this](const QString&) {
+         return QDir().mkpath(Folder()) &&
+                mknod(QFile::encodeName(File()).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+       },
+       Outcome::Refused},
+      {"Folder", [this](const QString&) { return QDir().mkpath(File()); },
+       Outcome::Refused},
+      {"FolderAsTheLock",
+       [this](const QString&) { return QDir().mkpath(File() + ".lock"); },
+       Outcome::Refused},
+  };
+  const QStringList run = {"read", "HiscoreB", "0", "write", "HiScoreA", "50", "read", "HiscoreA", "0",
+                           "write", "SoundMode", "2", "failed"};
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseConfigFolder(dir_.path() + "/" + c.name + "/config");
+    const QString outside = dir_.path() + "/" + c.name + "/elsewhere.conf";
+    ASSERT_TRUE(QDir().mkpath(dir_.path() + "/" + c.name));
+    if (!c.make(outside)) {
+      std::printf("%s: cannot be made here, skipped\n", c.name);
+      continue;
+    }
+    const ProbeRun first = Probe(run, 10000);
+    ASSERT_EQ(first.exitCode, 0) << "hung or crashed: " << first.err.toStdString();
+    EXPECT_LT(first.ms, 3000);
+    const QStringList said = first.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(said.size(), 1) << first.err.toStdString();
+    EXPECT_TRUE(said[0].contains(File())) << said[0].toStdString();
+    if (c.outcome == Outcome::KeptAside) {
+      // The good value is read and carried over; the bytes are kept aside.
+      EXPECT_EQ(first.out, "HiscoreB=40\nHiscoreA=50\nfailed=0\n");
+      EXPECT_TRUE(said[0].contains(File() + ".damaged")) << said[0].toStdString();
+      EXPECT_EQ(ReadAll(File() + ".damaged"), unparsable);
+      EXPECT_FALSE(QFileInfo(File()).isSymLink());
+      if (std::string(c.name) == "LinkToAFileOutside") {
+        EXPECT_EQ(ReadAll(outside), unparsable) << "the file the link points to was changed";
+      }
+      const ProbeRun next = Probe({"read", "HiscoreA", "0", "read", "HiscoreB", "0", "read", "SoundMode", "-1"}, 10000);
+      EXPECT_EQ(next.out, "HiscoreA=50\nHiscoreB=40\nSoundMode=2\n");
+      EXPECT_EQ(next.err, "");
+    } else {
+      // Defaults, the value kept for the run, one report.
+      EXPECT_EQ(first.out, "HiscoreB=0\nHiscoreA=50\nfailed=1\n");
+      EXPECT_TRUE(said[0].contains("cannot save settings")) << said[0].toStdString();
+      const ProbeRun next = Probe({"read", "HiscoreA", "0"}, 10000);
+      EXPECT_EQ(next.exitCode, 0) << "hung or crashed";
+      EXPECT_EQ(next.out, "HiscoreA=0\n");
+    }
+  }
+  // Outside the table: a second damaged file takes the next free name.
+  UseConfigFolder(dir_.path() + "/Again/config");
+  PutFile(unparsable);
+  ASSERT_EQ(Probe({"write", "HiScoreA", "1"}, 10000).exitCode, 0);
+  PutFile("other damage\n");
+  const ProbeRun again = Probe({"write", "HiScoreA", "2"}, 10000);
+  EXPECT_TRUE(again.err.contains(File() + ".damaged.2")) << again.err.toStdString();
+  EXPECT_EQ(ReadAll(File() + ".damaged"), unparsable);
+  EXPECT_EQ(ReadAll(File() + ".damaged.2"), "other damage\n");
+}
+
+// Two copies of the program playing at once: each loaded the hi-score at
+// its start, and whichever ends its game later must not lower what the
+// other stored meanwhile.
+TEST_F(SettingsFaultsTest, TwoCopiesEndingGamesKeepTheHigherHiScore) {
+  struct Order {
+    int earlier;  // score of the copy started first and ending last
+    int later;    // score of the copy started and ended in between
+    const char* earlierWrote;
+    int stays;
+  };
+  const Order orders[] = {{300, 500, "wrote=0", 500}, {500, 300, "wrote=1", 500}, {400, 400, "wrote=0", 400}};
+  for (const Order& o : orders) {
+    SCOPED_TRACE(std::to_string(o.earlier) + " after " + std::to_string(o.later));
+    UseConfigFolder(dir_.path() + "/" + QString::number(o.earlier) + "-" + QString::number(o.later));
+    ASSERT_EQ(Probe({"write", "HiScoreA", "100"}).exitCode, 0);
+    QProcess first;
+    StartProbe(first, {"load", "A", "wait", "gameover", "A", QString::number(o.earlier), "failed"});
+    ASSERT_TRUE(first.waitForReadyRead(10000));
+    ASSERT_EQ(first.readLine(), "hi=100\n");
+    const ProbeRun second = Probe({"load", "A", "gameover", "A", QString::number(o.later)}, 10000);
+    EXPECT_EQ(second.out, "hi=100\nwrote=1\n");
+    first.write("\n");
+    first.closeWriteChannel();
+    const ProbeRun end = Finish(first, 10000);
+    ASSERT_EQ(end.exitCode, 0) << end.err.toStdString();
+    EXPECT_EQ(end.out.toStdString(), std::string(o.earlierWrote) + "\nfailed=0\n");
+    EXPECT_EQ(Probe({"read", "HiscoreA", "0"}).out, "HiscoreA=" + QString::number(o.stays) + "\n");
   }
 }
 

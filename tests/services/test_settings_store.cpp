@@ -204,8 +204,14 @@ TEST_F(SettingsStoreTest, DamagedFileStillGivesItsGoodValues) {
   const ProbeRun first = Probe(reads + QStringList{"write", "FirstRun", "1", "failed"});
   ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
   EXPECT_EQ(first.out, expected + "failed=0\n");
-  // Lines that cannot be parsed do not make a good write look refused.
-  EXPECT_EQ(first.err, "");
+  // Lines that cannot be parsed do not make a good write look refused; the
+  // file goes aside whole, its good values go on.
+  EXPECT_EQ(first.err, "Vinelark: the settings file " + File() + " holds lines that cannot be read; it was kept as " +
+                           File() + ".damaged.\n");
+  QFile fixture(SETTINGS_FIXTURES "/damaged.conf");
+  QFile aside(File() + ".damaged");
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly) && aside.open(QIODevice::ReadOnly));
+  EXPECT_EQ(aside.readAll(), fixture.readAll());
 
   const ProbeRun next = Probe(reads);
   ASSERT_EQ(next.exitCode, 0);

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -390,6 +391,81 @@ TEST_F(SoundFaultsTest, BrokenFilesNeverCrashAndOnlyAMissingStartFailsTheStart) 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::printf("%d cases, %d broken files (%d of them still loaded) in %.1f s\n", kCases, broken, loadedBroken,
               seconds);
+}
+
+// Peak memory of this process so far, in MB (CTest runs each test in a
+// process of its own).
+double PeakMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Headers that claim formats no sample has, from the real files: a rate
+// the mixer would blow up to gigabytes, or a sound far too long. Beside
+// them, the edges that still load.
+TEST_F(SoundFaultsTest, AbsurdFormatsCountAsMissingAndStartUpStaysQuickAndSmall) {
+  struct Claim {
+    const char* name;
+    std::function<Bytes(const Bytes&)> make;
+    bool loads;
+  };
+  const auto withRate = [](uint32_t rate) {
+    return [rate](const Bytes& g) {
+      Bytes b = g;
+      Put32(b, kRate, rate);
+      Put32(b, 28, rate * 2);
+      return b;
+    };
+  };
+  const auto seconds = [](double length, uint32_t rate) {
+    return [length, rate](const Bytes&) {
+      Rng rng(1);
+      Bytes b = WellFormed(rng, 1, 1, rate, 16);
+      const uint32_t size = static_cast<uint32_t>(length * rate) * 2;
+      b.resize(kHeader + size);
+      Put32(b, kRiffSize, 36 + size);
+      Put32(b, kDataSize, size);
+      return b;
+    };
+  };
+  const std::vector<Claim> claims = {
+      {"TenHertz", withRate(10), false},
+      {"OneHertz", withRate(1), false},
+      {"Below4000Hertz", withRate(3999), false},
+      {"Above192000Hertz", withRate(192001), false},
+      {"HugeRate", withRate(0xfffffff0u), false},
+      {"LongerThan30Seconds", seconds(31, 22050), false},
+      {"LongerThan30SecondsAt4000Hertz", seconds(31, 4000), false},
+      {"At4000Hertz", withRate(4000), true},
+      {"At192000Hertz", withRate(192000), true},
+      {"Just29Seconds", seconds(29, 22050), true},
+  };
+  const double peakBefore = PeakMb();
+  for (const Claim& c : claims) {
+    SCOPED_TRACE(c.name);
+    // Every sample with the claim: a broken Start is the error box.
+    fs::remove_all(dir_ / "SOUND");
+    fs::create_directory(dir_ / "SOUND");
+    for (Sample s : kAll) WriteBytes(Sound(s), c.make(good_[static_cast<int>(s)]));
+    const auto began = std::chrono::steady_clock::now();
+    const bool started = player_.InitSound(SoundPlayer::kOutputServer);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(started, c.loads);
+    for (Sample s : kAll) EXPECT_EQ(player_.Loaded(s), c.loads) << SampleName(s);
+    EXPECT_LT(took, 1.0) << "start-up took " << took << " s";
+    player_.CloseSound();
+
+    // Only Over with the claim: the others play, Over stays silent.
+    for (Sample s : kAll) WriteBytes(Sound(s), good_[static_cast<int>(s)]);
+    WriteBytes(Sound(Sample::Over), c.make(good_[static_cast<int>(Sample::Over)]));
+    EXPECT_TRUE(player_.InitSound(SoundPlayer::kOutputServer));
+    for (Sample s : kAll) EXPECT_EQ(player_.Loaded(s), s != Sample::Over || c.loads) << SampleName(s);
+    player_.CloseSound();
+  }
+  const double growth = PeakMb() - peakBefore;
+  std::printf("peak memory grew by %.1f MB over %zu claims\n", growth, claims.size());
+  EXPECT_LT(growth, 100.0);
 }
 
 }  // namespace

@@ -45,13 +45,10 @@ int ScriptedRandom::Next(int n) {
 // Settings
 
 int MemorySettings::ReadInteger(const std::string& name, int defaultValue) {
-  for (const auto& [n, text] : values_) {
-    if (SameSettingName(n, name)) {
-      int v = 0;
-      return ParseStoredInteger(text, v) ? v : defaultValue;
-    }
-  }
-  return defaultValue;
+  const auto found = values_.find(SettingKey(name));
+  int v = 0;
+  if (found == values_.end() || !ParseStoredInteger(found->second.second, v)) return defaultValue;
+  return v;
 }
 
 void MemorySettings::WriteInteger(const std::string& name, int value) {
@@ -60,27 +57,15 @@ void MemorySettings::WriteInteger(const std::string& name, int value) {
 }
 
 void MemorySettings::SetText(const std::string& name, const std::string& text) {
-  for (auto& [n, t] : values_) {
-    if (SameSettingName(n, name)) {
-      t = text;
-      return;
-    }
-  }
-  values_.emplace_back(name, text);
+  auto [it, added] = values_.try_emplace(SettingKey(name), name, text);
+  if (!added) it->second.second = text;
 }
 
-bool MemorySettings::Has(const std::string& name) const {
-  for (const auto& [n, t] : values_) {
-    if (SameSettingName(n, name)) return true;
-  }
-  return false;
-}
+bool MemorySettings::Has(const std::string& name) const { return values_.count(SettingKey(name)) != 0; }
 
 std::string MemorySettings::Text(const std::string& name) const {
-  for (const auto& [n, t] : values_) {
-    if (SameSettingName(n, name)) return t;
-  }
-  return {};
+  const auto found = values_.find(SettingKey(name));
+  return found != values_.end() ? found->second.second : std::string();
 }
 
 }  // namespace vinelark

@@ -77,7 +77,8 @@ class MemorySettings : public SettingsStore {
   const std::vector<std::pair<std::string, int>>& Writes() const { return writes_; }
 
  private:
-  std::vector<std::pair<std::string, std::string>> values_;
+  // By SettingKey: the name as first spelled, and its text.
+  std::map<std::string, std::pair<std::string, std::string>> values_;
   std::vector<std::pair<std::string, int>> writes_;
 };
 
