@@ -185,7 +185,8 @@ void Gamepad::ClosePad(std::int32_t instance) {
   if (it == pads_.end()) return;
   SDL_GameControllerClose(it->controller);
   pads_.erase(it);
-  // Whatever it held is let go, as on a key release.
+  // SDL lets go of a removed pad's controls before it reports the removal;
+  // this makes sure whatever it held is let go, as on a key release.
   Update();
   SetPollInterval();
   emit padsChanged(PadNames());

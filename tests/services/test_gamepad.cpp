@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdlib>
 #include <functional>
@@ -32,6 +33,24 @@ const char* KeyName(Key key) {
     case Key::Ctrl: return "Ctrl";
   }
   return "?";
+}
+
+// Runs the event loop itself: QTest::qWait sleeps 10 ms between its
+// rounds, which would hold back the poll timer and the key repeat.
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool RunUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() >= ms) return false;
+    RunFor(1);
+  }
+  return true;
 }
 
 struct Heard {
@@ -60,7 +79,7 @@ class Recorder {
   const std::vector<Heard>& All() const { return heard_; }
   qint64 Now() const { return clock_.elapsed(); }
   bool WaitFor(size_t count, int ms = 2000) {
-    return QTest::qWaitFor([&] { return heard_.size() >= count; }, ms);
+    return RunUntil([&] { return heard_.size() >= count; }, ms);
   }
 
  private:
@@ -91,11 +110,11 @@ class GamepadTest : public ::testing::Test {
     recorder_ = std::make_unique<Recorder>(*gamepad_);
   }
   bool WaitForPads(int count, int ms = 2000) {
-    return QTest::qWaitFor([&] { return gamepad_->PadNames().size() == count; }, ms);
+    return RunUntil([&] { return gamepad_->PadNames().size() == count; }, ms);
   }
   // Long enough for several polls: virtual pads report their state when
   // SDL polls them, so each change must be seen before the next.
-  static void Settle() { QTest::qWait(30); }
+  static void Settle() { RunFor(30); }
 
   std::unique_ptr<Gamepad> gamepad_;
   std::unique_ptr<Recorder> recorder_;
@@ -162,7 +181,7 @@ TEST_F(GamepadTest, PadPluggedInWhileRunningIsTakenUpWithinASecond) {
   EXPECT_TRUE(gamepad_->PadNames().isEmpty());
   EXPECT_EQ(gamepad_->PollIntervalMs(), 1000);
 
-  QTest::qWait(300);
+  RunFor(300);
   VirtualPad pad("Late Pad");
   QElapsedTimer since;
   since.start();
@@ -199,7 +218,7 @@ TEST_F(GamepadTest, PadRemovedWhileHeldLetsGoOfEverything) {
   pad.Unplug();
   ASSERT_TRUE(WaitForPads(0));
   EXPECT_EQ(recorder_->Take(), (Strings{"up Right", "start up"}));
-  QTest::qWait(200);
+  RunFor(200);
   EXPECT_EQ(recorder_->Take(), Strings{}) << "no repeat after the pad is gone";
   EXPECT_EQ(gamepad_->PollIntervalMs(), 20) << "back to hot-plug polling";
 }
@@ -280,11 +299,11 @@ TEST_F(GamepadTest, HeldDirectionRepeatsLikeAHeldKey) {
 
   const qint64 pressed = recorder_->Now();
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
-  QTest::qWait(desktop.repeatDelayMs + 10 * desktop.repeatIntervalMs + desktop.repeatIntervalMs / 2);
+  RunFor(desktop.repeatDelayMs + 10 * desktop.repeatIntervalMs + desktop.repeatIntervalMs / 2);
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
   Settle();
   const qint64 released = recorder_->Now();
-  QTest::qWait(3 * desktop.repeatIntervalMs);
+  RunFor(3 * desktop.repeatIntervalMs);
 
   const std::vector<Heard> heard = recorder_->All();
   ASSERT_GE(heard.size(), 4u);
@@ -313,15 +332,27 @@ TEST_F(GamepadTest, OnlyTheLastPressedControlRepeats) {
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
   Settle();
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
-  QTest::qWait(150 + 80 + 40);  // two repeats of the jump
+  RunFor(150 + 80 + 40);  // two repeats of the jump
   pad.Button(SDL_CONTROLLER_BUTTON_A, false);
   Settle();
   EXPECT_EQ(recorder_->Take(), (Strings{"down Up", "down Ctrl", "down Ctrl", "down Ctrl", "up Ctrl"}));
   // Up is still held but does not start repeating again, as on a keyboard.
-  QTest::qWait(300);
+  RunFor(300);
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
   Settle();
   EXPECT_EQ(recorder_->Take(), Strings{"up Up"});
+
+  // Letting go of the older key leaves the newer one repeating.
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  Settle();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  RunFor(150 + 40);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  RunFor(80);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  Settle();
+  EXPECT_EQ(recorder_->Take(),
+            (Strings{"down Left", "down Right", "down Right", "up Left", "down Right", "up Right"}));
 }
 
 TEST_F(GamepadTest, UserMappingsComeFromTheConfigFolder) {
