@@ -148,8 +148,9 @@ void Gamepad::Handle(const SDL_Event& event) {
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (Pad* pad = Find(event.caxis.which)) {
-        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->stickX = StickStep(pad->stickX, event.caxis.value);
-        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad->stickY = StickStep(pad->stickY, event.caxis.value);
+        const int value = event.caxis.value;
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->stickX = StickStep(pad->stickX, value);
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad->stickY = StickStep(pad->stickY, value);
         Update();
       }
       break;

@@ -117,7 +117,8 @@ int Latency(int presses, double limit) {
   std::sort(ms.begin(), ms.end());
   double sum = 0;
   for (double v : ms) sum += v;
-  std::printf("press to key-down, %d presses: min %.2f ms, median %.2f ms, mean %.2f ms, 99th %.2f ms, max %.2f ms\n",
+  std::printf("press to key-down, %d presses: min %.2f ms, median %.2f ms, mean %.2f ms, "
+              "99th %.2f ms, max %.2f ms\n",
               presses, ms.front(), ms[ms.size() / 2], sum / static_cast<double>(ms.size()),
               ms[ms.size() * 99 / 100], ms.back());
   return limit > 0 && ms.back() > limit ? 1 : 0;
