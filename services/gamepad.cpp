@@ -1,0 +1,265 @@
+#include "gamepad.h"
+
+#include <SDL.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QStyleHints>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vinelark {
+
+namespace {
+
+// The stick counts as pushed past about half way and as let go only below
+// about a third, so a thumb resting near the edge does not chatter.
+constexpr int kStickPress = 16000;
+constexpr int kStickRelease = 11000;
+
+// X11's keyboard defaults, used where Qt gives nothing.
+constexpr int kX11RepeatDelayMs = 660;
+constexpr int kX11RepeatRateHz = 25;
+
+constexpr Uint32 kSubsystems = SDL_INIT_GAMECONTROLLER;
+
+int StickStep(int state, int value) {
+  if (state > 0 && value >= kStickRelease) return 1;
+  if (state < 0 && value <= -kStickRelease) return -1;
+  if (value >= kStickPress) return 1;
+  if (value <= -kStickPress) return -1;
+  return 0;
+}
+
+constexpr std::uint32_t Bit(int button) { return std::uint32_t{1} << button; }
+
+// The keys of the first five controls, in their order.
+constexpr Key kKeyOf[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Ctrl};
+
+}  // namespace
+
+Gamepad::Timing Gamepad::DesktopTiming() {
+  Timing t;
+  t.repeatDelayMs = kX11RepeatDelayMs;
+  int rate = kX11RepeatRateHz;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    const int hinted = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
+    if (hinted > 0) rate = hinted;
+  }
+  t.repeatIntervalMs = static_cast<int>(std::lround(1000.0 / rate));
+  return t;
+}
+
+QString Gamepad::UserMappingsPath() {
+  // The folder QSettings keeps the organisation's files in.
+  const QSettings ini(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
+                      QStringLiteral("Tandrup"));
+  return QFileInfo(ini.fileName()).path() + QStringLiteral("/gamecontrollerdb.txt");
+}
+
+Gamepad::Gamepad(QObject* parent) : Gamepad(DesktopTiming(), UserMappingsPath(), parent) {}
+
+Gamepad::Gamepad(const Timing& timing, const QString& mappingsPath, QObject* parent)
+    : QObject(parent), timing_(timing) {
+  // There is no SDL window: pad events must flow all the same. SDL's
+  // handlers for Ctrl+C would turn it into an SDL event nobody reads.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdlUp_ = SDL_InitSubSystem(kSubsystems) == 0;
+  if (!sdlUp_) return;
+
+  if (!mappingsPath.isEmpty() && QFileInfo(mappingsPath).isFile()) {
+    userMappings_ =
+        std::max(0, SDL_GameControllerAddMappingsFromFile(QFile::encodeName(mappingsPath).constData()));
+  }
+
+  poll_.setTimerType(Qt::PreciseTimer);
+  connect(&poll_, &QTimer::timeout, this, [this] {
+    ++wakeups_;
+    Poll();
+  });
+  repeat_.setTimerType(Qt::PreciseTimer);
+  connect(&repeat_, &QTimer::timeout, this, &Gamepad::Repeat);
+
+  OpenNewPads();
+  SetPollInterval();
+  poll_.start();
+}
+
+Gamepad::~Gamepad() {
+  poll_.stop();
+  repeat_.stop();
+  for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
+  pads_.clear();
+  if (sdlUp_) SDL_QuitSubSystem(kSubsystems);
+}
+
+QStringList Gamepad::PadNames() const {
+  QStringList names;
+  for (const Pad& pad : pads_) names << pad.name;
+  return names;
+}
+
+Gamepad::Controls Gamepad::Pad::Held() const {
+  const auto has = [this](int button) { return (buttons & Bit(button)) != 0; };
+  Controls c = 0;
+  const auto set = [&c](Control control, bool on) {
+    if (on) c |= Controls{1} << control;
+  };
+  set(Left, has(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stickX < 0);
+  set(Right, has(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stickX > 0);
+  // SDL's stick Y grows downwards.
+  set(Up, has(SDL_CONTROLLER_BUTTON_DPAD_UP) || stickY < 0);
+  set(Down, has(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stickY > 0);
+  set(Jump, has(SDL_CONTROLLER_BUTTON_A) || has(SDL_CONTROLLER_BUTTON_B));
+  set(Start, has(SDL_CONTROLLER_BUTTON_START));
+  set(Select, has(SDL_CONTROLLER_BUTTON_BACK));
+  set(Power, has(SDL_CONTROLLER_BUTTON_Y));
+  return c;
+}
+
+void Gamepad::Poll() {
+  if (!sdlUp_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) Handle(event);
+  SetPollInterval();
+}
+
+void Gamepad::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      // The device index may be stale by now; look at them all.
+      OpenNewPads();
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      ClosePad(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (Pad* pad = Find(event.cbutton.which); pad != nullptr && event.cbutton.button < 32) {
+        const std::uint32_t bit = Bit(event.cbutton.button);
+        pad->buttons = event.cbutton.state == SDL_PRESSED ? pad->buttons | bit : pad->buttons & ~bit;
+        Update();
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (Pad* pad = Find(event.caxis.which)) {
+        const int value = event.caxis.value;
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->stickX = StickStep(pad->stickX, value);
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad->stickY = StickStep(pad->stickY, value);
+        Update();
+      }
+      break;
+    default:
+      // Raw joystick events and anything else in SDL's queue.
+      break;
+  }
+}
+
+void Gamepad::OpenNewPads() {
+  bool opened = false;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i) || Find(SDL_JoystickGetDeviceInstanceID(i)) != nullptr) continue;
+    SDL_GameController* controller = SDL_GameControllerOpen(i);
+    if (controller == nullptr) continue;
+    Pad pad;
+    pad.controller = controller;
+    pad.instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    const char* name = SDL_GameControllerName(controller);
+    pad.name = name != nullptr && *name != '\0' ? QString::fromUtf8(name) : QStringLiteral("Gamepad");
+    pads_.push_back(pad);
+    opened = true;
+  }
+  if (opened) {
+    SetPollInterval();
+    emit padsChanged(PadNames());
+  }
+}
+
+void Gamepad::ClosePad(std::int32_t instance) {
+  const auto it = std::find_if(pads_.begin(), pads_.end(),
+                               [instance](const Pad& p) { return p.instance == instance; });
+  if (it == pads_.end()) return;
+  SDL_GameControllerClose(it->controller);
+  pads_.erase(it);
+  // SDL lets go of a removed pad's controls before it reports the removal;
+  // this makes sure whatever it held is let go, as on a key release.
+  Update();
+  SetPollInterval();
+  emit padsChanged(PadNames());
+}
+
+Gamepad::Pad* Gamepad::Find(std::int32_t instance) {
+  for (Pad& pad : pads_) {
+    if (pad.instance == instance) return &pad;
+  }
+  return nullptr;
+}
+
+void Gamepad::Update() {
+  Controls now = 0;
+  for (const Pad& pad : pads_) now |= pad.Held();
+  const Controls before = held_;
+  held_ = now;
+  for (int c = 0; c < kControlCount; ++c) {
+    const Controls bit = Controls{1} << c;
+    if ((before & bit) != 0 && (now & bit) == 0) Release(static_cast<Control>(c));
+  }
+  for (int c = 0; c < kControlCount; ++c) {
+    const Controls bit = Controls{1} << c;
+    if ((before & bit) == 0 && (now & bit) != 0) Press(static_cast<Control>(c));
+  }
+}
+
+void Gamepad::Press(Control c) {
+  switch (c) {
+    case Left:
+    case Right:
+    case Up:
+    case Down:
+    case Jump:
+      // As on a keyboard, only the key pressed last repeats.
+      repeatKey_ = kKeyOf[c];
+      repeat_.start(timing_.repeatDelayMs);
+      emit keyDown(repeatKey_);
+      break;
+    case Start:
+      emit startDown();
+      break;
+    case Select:
+      emit gameSelect();
+      break;
+    case Power:
+      emit power();
+      break;
+    case kControlCount:
+      break;
+  }
+}
+
+void Gamepad::Release(Control c) {
+  if (c > Jump) {
+    if (c == Start) emit startUp();
+    return;
+  }
+  const Key key = kKeyOf[c];
+  if (repeat_.isActive() && repeatKey_ == key) repeat_.stop();
+  emit keyUp(key);
+}
+
+void Gamepad::Repeat() {
+  if (repeat_.interval() != timing_.repeatIntervalMs) repeat_.start(timing_.repeatIntervalMs);
+  emit keyDown(repeatKey_);
+}
+
+void Gamepad::SetPollInterval() {
+  const int wanted = pads_.empty() ? timing_.idlePollMs : timing_.activePollMs;
+  // Setting the interval restarts the timer: only on a change.
+  if (poll_.interval() != wanted) poll_.setInterval(wanted);
+}
+
+}  // namespace vinelark

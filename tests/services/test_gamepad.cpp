@@ -1,0 +1,423 @@
+// The gamepad service driven by SDL's virtual pads on the offscreen
+// platform, with real timers: what each control sends, pads coming and
+// going, two pads at once, the stick's dead zone and the key repeat.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamepad.h"
+#include "sound_player.h"
+#include "virtual_pad.h"
+
+namespace vinelark {
+namespace {
+
+const char* KeyName(Key key) {
+  switch (key) {
+    case Key::Left: return "Left";
+    case Key::Right: return "Right";
+    case Key::Up: return "Up";
+    case Key::Down: return "Down";
+    case Key::Ctrl: return "Ctrl";
+  }
+  return "?";
+}
+
+// Runs the event loop itself: QTest::qWait sleeps 10 ms between its
+// rounds, which would hold back the poll timer and the key repeat.
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool RunUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() >= ms) return false;
+    RunFor(1);
+  }
+  return true;
+}
+
+struct Heard {
+  std::string what;
+  qint64 ms;
+};
+
+// Every signal of the service, in order, with the time it came.
+class Recorder {
+ public:
+  explicit Recorder(Gamepad& pad) {
+    clock_.start();
+    QObject::connect(&pad, &Gamepad::keyDown, [this](Key k) { Add(std::string("down ") + KeyName(k)); });
+    QObject::connect(&pad, &Gamepad::keyUp, [this](Key k) { Add(std::string("up ") + KeyName(k)); });
+    QObject::connect(&pad, &Gamepad::startDown, [this] { Add("start down"); });
+    QObject::connect(&pad, &Gamepad::startUp, [this] { Add("start up"); });
+    QObject::connect(&pad, &Gamepad::gameSelect, [this] { Add("game select"); });
+    QObject::connect(&pad, &Gamepad::power, [this] { Add("power"); });
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    for (const Heard& h : heard_) out.push_back(h.what);
+    heard_.clear();
+    return out;
+  }
+  const std::vector<Heard>& All() const { return heard_; }
+  qint64 Now() const { return clock_.elapsed(); }
+  bool WaitFor(size_t count, int ms = 2000) {
+    return RunUntil([&] { return heard_.size() >= count; }, ms);
+  }
+
+ private:
+  void Add(const std::string& what) { heard_.push_back({what, clock_.elapsed()}); }
+  QElapsedTimer clock_;
+  std::vector<Heard> heard_;
+};
+
+using Strings = std::vector<std::string>;
+
+// Fast hot-plug polling and a repeat far off, unless a test says otherwise.
+Gamepad::Timing QuickTiming() {
+  Gamepad::Timing t;
+  t.idlePollMs = 20;
+  t.activePollMs = 5;
+  t.repeatDelayMs = 60000;
+  t.repeatIntervalMs = 60000;
+  return t;
+}
+
+class GamepadTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SeeOnlyVirtualPads(); }
+
+  void Start(const Gamepad::Timing& timing = QuickTiming()) {
+    gamepad_ = std::make_unique<Gamepad>(timing, QString());
+    ASSERT_TRUE(gamepad_->Available()) << SDL_GetError();
+    recorder_ = std::make_unique<Recorder>(*gamepad_);
+  }
+  bool WaitForPads(int count, int ms = 2000) {
+    return RunUntil([&] { return gamepad_->PadNames().size() == count; }, ms);
+  }
+  // Long enough for several polls: virtual pads report their state when
+  // SDL polls them, so each change must be seen before the next.
+  static void Settle() { RunFor(30); }
+
+  std::unique_ptr<Gamepad> gamepad_;
+  std::unique_ptr<Recorder> recorder_;
+};
+
+struct ControlCase {
+  const char* name;
+  std::function<void(VirtualPad&, bool)> work;
+  Strings onPress;
+  Strings onRelease;
+};
+
+auto ButtonCase(const char* name, int button, Strings press, Strings release) {
+  return ControlCase{name, [button](VirtualPad& p, bool on) { p.Button(button, on); }, press, release};
+}
+auto AxisCase(const char* name, int axis, int value, Strings press, Strings release) {
+  return ControlCase{
+      name, [axis, value](VirtualPad& p, bool on) { p.Axis(axis, on ? value : 0); }, press, release};
+}
+
+TEST_F(GamepadTest, EveryControlSendsItsInputAndOthersNothing) {
+  Start();
+  VirtualPad pad("Virtual Pad");
+  ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+  ASSERT_TRUE(WaitForPads(1));
+
+  const ControlCase cases[] = {
+      ButtonCase("d-pad left", SDL_CONTROLLER_BUTTON_DPAD_LEFT, {"down Left"}, {"up Left"}),
+      ButtonCase("d-pad right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {"down Right"}, {"up Right"}),
+      ButtonCase("d-pad up", SDL_CONTROLLER_BUTTON_DPAD_UP, {"down Up"}, {"up Up"}),
+      ButtonCase("d-pad down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, {"down Down"}, {"up Down"}),
+      AxisCase("stick left", SDL_CONTROLLER_AXIS_LEFTX, -32768, {"down Left"}, {"up Left"}),
+      AxisCase("stick right", SDL_CONTROLLER_AXIS_LEFTX, 32767, {"down Right"}, {"up Right"}),
+      AxisCase("stick up", SDL_CONTROLLER_AXIS_LEFTY, -32768, {"down Up"}, {"up Up"}),
+      AxisCase("stick down", SDL_CONTROLLER_AXIS_LEFTY, 32767, {"down Down"}, {"up Down"}),
+      ButtonCase("A", SDL_CONTROLLER_BUTTON_A, {"down Ctrl"}, {"up Ctrl"}),
+      ButtonCase("B", SDL_CONTROLLER_BUTTON_B, {"down Ctrl"}, {"up Ctrl"}),
+      ButtonCase("Start", SDL_CONTROLLER_BUTTON_START, {"start down"}, {"start up"}),
+      ButtonCase("Back", SDL_CONTROLLER_BUTTON_BACK, {"game select"}, {}),
+      ButtonCase("Y", SDL_CONTROLLER_BUTTON_Y, {"power"}, {}),
+      ButtonCase("X", SDL_CONTROLLER_BUTTON_X, {}, {}),
+      ButtonCase("Guide", SDL_CONTROLLER_BUTTON_GUIDE, {}, {}),
+      ButtonCase("left shoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}, {}),
+      AxisCase("right stick", SDL_CONTROLLER_AXIS_RIGHTX, -32768, {}, {}),
+      AxisCase("right trigger", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, {}, {}),
+  };
+  for (const ControlCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.work(pad, true);
+    Settle();
+    EXPECT_EQ(recorder_->Take(), c.onPress);
+    c.work(pad, false);
+    Settle();
+    EXPECT_EQ(recorder_->Take(), c.onRelease);
+  }
+}
+
+TEST_F(GamepadTest, PadPluggedInWhileRunningIsTakenUpWithinASecond) {
+  Gamepad::Timing timing = QuickTiming();
+  timing.idlePollMs = 1000;
+  Start(timing);
+  QStringList announced;
+  QObject::connect(gamepad_.get(), &Gamepad::padsChanged, [&](const QStringList& n) { announced = n; });
+  EXPECT_TRUE(gamepad_->PadNames().isEmpty());
+  EXPECT_EQ(gamepad_->PollIntervalMs(), 1000);
+
+  RunFor(300);
+  VirtualPad pad("Late Pad");
+  QElapsedTimer since;
+  since.start();
+  ASSERT_TRUE(WaitForPads(1, 1500));
+  EXPECT_LE(since.elapsed(), 1100);
+  EXPECT_EQ(announced, QStringList{"Late Pad"});
+  EXPECT_EQ(gamepad_->PollIntervalMs(), 5) << "polls quickly while a pad is open";
+
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  ASSERT_TRUE(recorder_->WaitFor(1, 100));
+  EXPECT_EQ(recorder_->Take(), Strings{"down Ctrl"});
+}
+
+TEST_F(GamepadTest, PadPluggedInBeforehandIsOpenAtOnce) {
+  VirtualPad pad("Early Pad");
+  ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+  Start();
+  EXPECT_EQ(gamepad_->PadNames(), QStringList{"Early Pad"});
+}
+
+TEST_F(GamepadTest, PadRemovedWhileHeldLetsGoOfEverything) {
+  Gamepad::Timing timing = QuickTiming();
+  timing.repeatDelayMs = 100;
+  timing.repeatIntervalMs = 20;
+  Start(timing);
+  VirtualPad pad("Pad");
+  ASSERT_TRUE(WaitForPads(1));
+  pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+  Settle();
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+  Settle();
+  EXPECT_EQ(recorder_->Take(), (Strings{"start down", "down Right"}));
+
+  pad.Unplug();
+  ASSERT_TRUE(WaitForPads(0));
+  EXPECT_EQ(recorder_->Take(), (Strings{"up Right", "start up"}));
+  RunFor(200);
+  EXPECT_EQ(recorder_->Take(), Strings{}) << "no repeat after the pad is gone";
+  EXPECT_EQ(gamepad_->PollIntervalMs(), 20) << "back to hot-plug polling";
+}
+
+TEST_F(GamepadTest, ControlHeldOnTwoPadsIsOneHeldControl) {
+  Start();
+  VirtualPad one("Pad One");
+  VirtualPad two("Pad Two", true, 2);
+  ASSERT_TRUE(WaitForPads(2));
+  EXPECT_EQ(gamepad_->PadNames(), (QStringList{"Pad One", "Pad Two"}));
+
+  one.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  Settle();
+  two.Axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  Settle();
+  one.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  Settle();
+  EXPECT_EQ(recorder_->Take(), Strings{"down Left"});
+  two.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  Settle();
+  EXPECT_EQ(recorder_->Take(), Strings{"up Left"});
+
+  // A on one and B on the other are the same jump; pad two's removal
+  // leaves pad one's hold alone.
+  one.Button(SDL_CONTROLLER_BUTTON_A, true);
+  Settle();
+  two.Button(SDL_CONTROLLER_BUTTON_B, true);
+  Settle();
+  two.Unplug();
+  ASSERT_TRUE(WaitForPads(1));
+  EXPECT_EQ(recorder_->Take(), Strings{"down Ctrl"});
+  // Each pad works on its own too.
+  one.Button(SDL_CONTROLLER_BUTTON_Y, true);
+  Settle();
+  one.Button(SDL_CONTROLLER_BUTTON_A, false);
+  Settle();
+  EXPECT_EQ(recorder_->Take(), (Strings{"power", "up Ctrl"}));
+}
+
+TEST_F(GamepadTest, StickNearTheDeadZoneEdgeDoesNotChatter) {
+  Start();
+  VirtualPad pad("Pad");
+  ASSERT_TRUE(WaitForPads(1));
+  struct Step {
+    int x;
+    Strings expected;
+  };
+  const Step steps[] = {
+      {8000, {}},  {15000, {}},  {15900, {}},  {16500, {"down Right"}},
+      // A thumb wobbling around the press point, then down to the release point.
+      {15000, {}}, {16800, {}},  {12000, {}},  {16200, {}},  {11500, {}},
+      {10000, {"up Right"}},
+      {10500, {}}, {15500, {}},  {12000, {}},  {0, {}},
+      // Straight across to the other side.
+      {30000, {"down Right"}}, {-30000, {"up Right", "down Left"}}, {-12000, {}}, {-10000, {"up Left"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.x);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, s.x);
+    Settle();
+    EXPECT_EQ(recorder_->Take(), s.expected);
+  }
+}
+
+// The figures a keyboard would give: first key-down at once, the first
+// repeat after the delay, then one per interval until the release.
+TEST_F(GamepadTest, HeldDirectionRepeatsLikeAHeldKey) {
+  const Gamepad::Timing desktop = Gamepad::DesktopTiming();
+  EXPECT_EQ(desktop.repeatDelayMs, 660);
+  EXPECT_EQ(desktop.repeatIntervalMs,
+            qRound(1000.0 / QGuiApplication::styleHints()->keyboardAutoRepeatRate()));
+  Gamepad::Timing timing = QuickTiming();
+  timing.repeatDelayMs = desktop.repeatDelayMs;
+  timing.repeatIntervalMs = desktop.repeatIntervalMs;
+  Start(timing);
+  VirtualPad pad("Pad");
+  ASSERT_TRUE(WaitForPads(1));
+
+  const qint64 pressed = recorder_->Now();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  RunFor(desktop.repeatDelayMs + 10 * desktop.repeatIntervalMs + desktop.repeatIntervalMs / 2);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  Settle();
+  const qint64 released = recorder_->Now();
+  RunFor(3 * desktop.repeatIntervalMs);
+
+  const std::vector<Heard> heard = recorder_->All();
+  ASSERT_GE(heard.size(), 4u);
+  for (size_t i = 0; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i].what, "down Up") << i;
+  EXPECT_EQ(heard.back().what, "up Up");
+  EXPECT_LE(heard.back().ms, released) << "nothing after the key-up";
+  EXPECT_LE(heard[0].ms - pressed, 10) << "the first key-down at once";
+  const qint64 firstRepeat = heard[1].ms - heard[0].ms;
+  EXPECT_GE(firstRepeat, desktop.repeatDelayMs);
+  EXPECT_LE(firstRepeat, desktop.repeatDelayMs + 25);
+  const size_t repeats = heard.size() - 2;
+  EXPECT_NEAR(static_cast<double>(repeats), 11.0, 1.0);
+  const double meanInterval =
+      static_cast<double>(heard[heard.size() - 2].ms - heard[1].ms) / static_cast<double>(repeats - 1);
+  EXPECT_NEAR(meanInterval, desktop.repeatIntervalMs, 3.0);
+}
+
+TEST_F(GamepadTest, OnlyTheLastPressedControlRepeats) {
+  Gamepad::Timing timing = QuickTiming();
+  timing.repeatDelayMs = 150;
+  timing.repeatIntervalMs = 80;
+  Start(timing);
+  VirtualPad pad("Pad");
+  ASSERT_TRUE(WaitForPads(1));
+
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  Settle();
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  RunFor(150 + 80 + 40);  // two repeats of the jump
+  pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+  Settle();
+  EXPECT_EQ(recorder_->Take(), (Strings{"down Up", "down Ctrl", "down Ctrl", "down Ctrl", "up Ctrl"}));
+  // Up is still held but does not start repeating again, as on a keyboard.
+  RunFor(300);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  Settle();
+  EXPECT_EQ(recorder_->Take(), Strings{"up Up"});
+
+  // Letting go of the older key leaves the newer one repeating.
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  Settle();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  RunFor(150 + 40);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  RunFor(80);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  Settle();
+  EXPECT_EQ(recorder_->Take(),
+            (Strings{"down Left", "down Right", "down Right", "up Left", "down Right", "up Right"}));
+}
+
+TEST_F(GamepadTest, UserMappingsComeFromTheConfigFolder) {
+  // The test main points XDG_CONFIG_HOME at a fresh folder.
+  const QString config = QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME"));
+  ASSERT_FALSE(config.isEmpty());
+  EXPECT_EQ(Gamepad::UserMappingsPath(), config + "/Quorvel/gamecontrollerdb.txt");
+
+  VirtualPad box("Arcade Box", false);
+  ASSERT_TRUE(box.Plugged()) << SDL_GetError();
+  {
+    Gamepad unmapped(QuickTiming(), Gamepad::UserMappingsPath());
+    EXPECT_EQ(unmapped.UserMappings(), 0);
+    EXPECT_TRUE(unmapped.PadNames().isEmpty()) << "a joystick SDL has no mapping for is not a pad";
+  }
+
+  ASSERT_TRUE(QDir().mkpath(config + "/Quorvel"));
+  QFile db(Gamepad::UserMappingsPath());
+  ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+  db.write(("# my arcade box\n" + box.Guid() + ",My Arcade Box,a:b3,start:b0,platform:" +
+            SDL_GetPlatform() + ",\n")
+               .c_str());
+  db.close();
+
+  gamepad_ = std::make_unique<Gamepad>();
+  recorder_ = std::make_unique<Recorder>(*gamepad_);
+  EXPECT_EQ(gamepad_->UserMappings(), 1);
+  EXPECT_EQ(gamepad_->PadNames(), QStringList{"My Arcade Box"});
+  box.Button(3, true);
+  ASSERT_TRUE(recorder_->WaitFor(1));
+  box.Button(0, true);
+  ASSERT_TRUE(recorder_->WaitFor(2));
+  EXPECT_EQ(recorder_->Take(), (Strings{"down Ctrl", "start down"}));
+  QFile::remove(Gamepad::UserMappingsPath());
+}
+
+// The sound player and the gamepad share SDL: neither's set-up or
+// shut-down may take the other's subsystem, and the pad never opens audio.
+TEST_F(GamepadTest, SoundAndGamepadLeaveEachOthersSdlAlone) {
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  Start();
+  VirtualPad pad("Pad");
+  ASSERT_TRUE(WaitForPads(1));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no sound means no SDL audio";
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto sound = std::make_unique<SoundPlayer>();
+  sound->InitSound(SoundPlayer::kOutputServer);
+  ASSERT_EQ(sound->Driver(), "dummy");
+  sound.reset();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  pad.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+  ASSERT_TRUE(recorder_->WaitFor(1));
+  EXPECT_EQ(recorder_->Take(), Strings{"game select"});
+
+  sound = std::make_unique<SoundPlayer>();
+  sound->InitSound(SoundPlayer::kOutputServer);
+  recorder_.reset();
+  gamepad_.reset();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "closing the gamepad leaves the sound open";
+  EXPECT_EQ(sound->Driver(), "dummy");
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace vinelark
