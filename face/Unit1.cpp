@@ -68,7 +68,8 @@ void TForm1::FormCreate() {
   on_ = IndexOf(QStringLiteral("Puls_On"));
   gameA_ = IndexOf(QStringLiteral("Puls_GameA"));
   gameB_ = IndexOf(QStringLiteral("Puls_GameB"));
-  const int move = IndexOf(QStringLiteral("Puls_Move"));
+  move_ = IndexOf(QStringLiteral("Puls_Move"));
+  const int move = move_;
 
   // Shared pictures: one rubber, one cake and one face serve every cell.
   const QImage rubber = At(IndexOf(QStringLiteral("Im_Rubber1201"))).picture;
@@ -89,7 +90,7 @@ void TForm1::FormCreate() {
   At(game_).hint = kHintGameA;
   At(start_).hint = QStringLiteral("Press to start game");
   At(jump_).hint = QStringLiteral("Use  'CTRL' key to jump");
-  At(move).hint = QStringLiteral("Use arrow keys to move");
+  SetPadNames({});
   for (int i : {power_, game_, start_}) At(i).cursor = Qt::PointingHandCursor;
   At(jump_).cursor = Qt::WhatsThisCursor;
 
@@ -148,6 +149,12 @@ void TForm1::SetPicture(int index, const QImage& picture) {
   if (e.picture.cacheKey() == picture.cacheKey() && e.picture.isNull() == picture.isNull()) return;
   e.picture = picture;
   if (e.shown) update(e.rect);
+}
+
+void TForm1::SetPadNames(const QStringList& names) {
+  At(move_).hint = names.isEmpty() ? QStringLiteral("Use arrow keys to move")
+                                   : QStringLiteral("Use arrow keys or the gamepad to move (%1)")
+                                         .arg(names.join(QStringLiteral(", ")));
 }
 
 // --- SegmentDisplay ---------------------------------------------------------

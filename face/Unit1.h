@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +51,12 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void SetTop(int top) { move(pos().x(), top); }
 
   const Element* FindElement(const QString& name) const;
+
+  // What the user does, from the keys, the mouse or a gamepad: the game
+  // takes it at the wall clock's now.
+  void UserInput(const Input& input) { live_.Send(input); }
+  // The connected gamepads, named in the joystick area's hint.
+  void SetPadNames(const QStringList& names);
   int DragX = 0;
   int DragY = 0;
 
@@ -92,7 +99,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   int IndexAt(const QPoint& pos) const;
   void UpdateCursor(const QPoint& pos);
   bool IsDragElement(int index) const;
-  void Send(Input::Kind kind, Key key = Key::Left) { live_.Send({kind, key}); }
+  void Send(Input::Kind kind, Key key = Key::Left) { UserInput({kind, key}); }
   void LetGo(const QPoint* releasedAt);
   void LoseMouse();
   void WatchForPopups(bool on);
@@ -104,7 +111,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   int digitIndex_[kDigitPositions + 1] = {};
   int glyphIndex_[10] = {};
   int base_ = -1, screenTop_ = -1, jump_ = -1, power_ = -1, game_ = -1, start_ = -1;
-  int off_ = -1, on_ = -1, gameA_ = -1, gameB_ = -1;
+  int off_ = -1, on_ = -1, gameA_ = -1, gameB_ = -1, move_ = -1;
 
   int pressed_ = -1;  // element holding the mouse after a left press
   bool watchingPopups_ = false;

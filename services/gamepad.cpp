@@ -85,6 +85,13 @@ Gamepad::Gamepad(const Timing& timing, const QString& mappingsPath, QObject* par
   repeat_.setTimerType(Qt::PreciseTimer);
   connect(&repeat_, &QTimer::timeout, this, &Gamepad::Repeat);
 
+  // A device node coming or going: look at once rather than at the next
+  // slow poll.
+  if (QFileInfo(QStringLiteral("/dev/input")).isDir()) {
+    devices_.addPath(QStringLiteral("/dev/input"));
+    connect(&devices_, &QFileSystemWatcher::directoryChanged, this, [this] { Poll(); });
+  }
+
   OpenNewPads();
   SetPollInterval();
   poll_.start();

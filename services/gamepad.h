@@ -8,6 +8,7 @@
 // alone either way.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,10 @@ class Gamepad : public QObject {
 
  public:
   struct Timing {
-    // Hot-plug detection while no pad is open.
-    int idlePollMs = 1000;
+    // Hot-plug detection while no pad is open. A pad plugged into the
+    // machine is seen at once (the device folder is watched); this slow
+    // look also finds pads the folder does not show.
+    int idlePollMs = 2000;
     // Event polling while a pad is open; bounds the input latency.
     int activePollMs = 5;
     // Key repeat of a held direction or jump button.
@@ -109,6 +112,7 @@ class Gamepad : public QObject {
   Controls held_ = 0;
   QTimer poll_;
   QTimer repeat_;
+  QFileSystemWatcher devices_;
   Key repeatKey_ = Key::Left;
 };
 

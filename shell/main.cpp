@@ -4,8 +4,10 @@
 // player, the game's clock and the engine; then the main window, the about
 // box, hidden, and the start-up dialog.
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdlib>
+#include <memory>
 
 #include "About.h"
 #include "assets.h"
@@ -13,6 +15,8 @@
 #include "Splash.h"
 #include "Unit1.h"
 #include "engine.h"
+#include "gamepad.h"
+#include "gamepad_link.h"
 #include "live_game.h"
 #include "settings_store.h"
 #include "sound_player.h"
@@ -63,6 +67,14 @@ int main(int argc, char** argv) {
   TAboutForm about;
   TSplashForm splash(form, about, sound, settings, game);
   splash.show();
+
+  // Gamepads: SDL's joystick side only (never its audio), taken up once
+  // the loop runs so the dialog comes up as fast as ever.
+  std::unique_ptr<Gamepad> gamepad;
+  QTimer::singleShot(0, &form, [&] {
+    gamepad = std::make_unique<Gamepad>();
+    LinkGamepad(*gamepad, form);
+  });
   const int status = app.exec();
   sound.CloseSound();
   return status;

@@ -12,6 +12,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 install_program "$build"
 start_program
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# Wake-ups: the times any thread of the program gave up the CPU to wait.
+wakeups() { cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+rate() { awk -v n="$1" -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", n / (b - a) }'; }
 hz="$(getconf CLK_TCK)"
 percent() { awk -v t="$1" -v hz="$hz" -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", 100 * t / hz / (b - a) }'; }
 
@@ -23,18 +26,18 @@ sleep 4.8                                                                  # the
 xdotool mousemove $((mx + 258)) $((my + 300)) key Left; sleep 0.5; xdotool key Up
 sleep 0.5
 
-t0="$(ticks)"; s0="$(date +%s.%N)"
+t0="$(ticks)"; w0="$(wakeups)"; s0="$(date +%s.%N)"
 sleep "$seconds"
-t1="$(ticks)"; s1="$(date +%s.%N)"
+t1="$(ticks)"; w1="$(wakeups)"; s1="$(date +%s.%N)"
 # What the climb looked like at the end, to check the game really ran.
 [ -z "$shot" ] || import -window root -crop 516x579+$mx+$my +repage "$shot"
 playing="$(percent $((t1 - t0)) "$s0" "$s1")"
 
 xdotool mousemove $((mx + 230)) $((my + 461)) click 1                     # power off
 sleep 1
-t2="$(ticks)"; s2="$(date +%s.%N)"
+t2="$(ticks)"; w2="$(wakeups)"; s2="$(date +%s.%N)"
 sleep "$seconds"
-t3="$(ticks)"; s3="$(date +%s.%N)"
+t3="$(ticks)"; w3="$(wakeups)"; s3="$(date +%s.%N)"
 off="$(percent $((t3 - t2)) "$s2" "$s3")"
-echo "window CPU while a climb runs: ${playing} % of one core over ${seconds} s"
-echo "window CPU while powered off:  ${off} % of one core over ${seconds} s"
+echo "window CPU while a climb runs: ${playing} % of one core over ${seconds} s, $(rate $((w1 - w0)) "$s0" "$s1") wake-ups/s"
+echo "window CPU while powered off:  ${off} % of one core over ${seconds} s, $(rate $((w3 - w2)) "$s2" "$s3") wake-ups/s"

@@ -22,7 +22,7 @@ TEST_P(WindowClockRules, DeliverTicksAsTheRulesSay) {
   Ticks seen;
   // Only the order and moments of ticks are looked at here, not the game.
   rig.clock.SetTickHandler([&](TimerId id) { seen.emplace_back(rig.clock.Now(), id); });
-  ClockDriver driver{rig.clock, [&](int64_t t) { rig.Step(t - rig.now); }};
+  ClockDriver driver{rig.clock, [&](int64_t t) { rig.Jump(t - rig.now); }};
   GetParam().script(driver);
   EXPECT_EQ(seen, GetParam().expected);
 }
@@ -59,7 +59,7 @@ TEST(LiveGame, ALateWakeUpRunsTheMissedTicksAndKeepsTheSchedule) {
   WindowRig rig;
   rig.clock.SetInterval(TimerId::TimerGame, 300);
   rig.clock.SetEnabled(TimerId::TimerGame, true);
-  rig.Step(950);  // a drag held the event loop
+  rig.Jump(950);  // a drag held the event loop
   EXPECT_EQ(rig.clock.Now(), 950);
   EXPECT_EQ(rig.clock.DueAt(TimerId::TimerGame), 1200);
 }
@@ -70,7 +70,7 @@ TEST(LiveGame, AStallIsNotCaughtUp) {
   rig.clock.SetEnabled(TimerId::TimerGame, true);
   int ticks = 0;
   rig.clock.SetTickHandler([&](TimerId) { ++ticks; });
-  rig.Step(60'000);  // a suspended machine
+  rig.Jump(60'000);  // a suspended machine
   EXPECT_EQ(ticks, 1);  // the tick that was due, and no more
   EXPECT_EQ(rig.clock.Now(), 300);
   rig.Step(300);

@@ -107,11 +107,15 @@ int main(int argc, char** argv) {
   const auto [lo, hi] = std::minmax_element(gaps.begin(), gaps.end());
   std::printf("game tick over %zu intervals: mean %.3f ms, min %.3f ms, max %.3f ms, stddev %.3f ms\n",
               gaps.size(), mean, *lo, *hi, stddev);
-  // Drift: where the last tick came against the ideal schedule from the first.
-  const size_t n = gaps.size();
-  const double drift =
-      std::chrono::duration<double, std::milli>(stamps[n] - stamps[0]).count() - static_cast<double>(n) * kPeriodMs;
-  std::printf("tick %zu came %+.3f ms from first tick + %zu x 300 ms\n", n, drift, n);
+  // Drift against the ideal schedule from the first tick: at the 2000th
+  // tick (ten minutes) when the run is that long, and at the last.
+  auto drift = [&](size_t n) {
+    const double ms = std::chrono::duration<double, std::milli>(stamps[n] - stamps[0]).count();
+    std::printf("tick %zu came %+.3f ms from first tick + %zu x 300 ms\n", n, ms - static_cast<double>(n) * kPeriodMs,
+                n);
+  };
+  if (gaps.size() > 2000) drift(2000);
+  drift(gaps.size());
   if (tolerance >= 0 && std::fabs(mean - kPeriodMs) > tolerance) {
     std::printf("mean is off %.0f ms by more than %.1f ms\n", kPeriodMs, tolerance);
     return 1;

@@ -26,8 +26,17 @@ struct WindowRig {
 
   const EngineFields& state() const { return engine.State(); }
   // The wall clock moves on and the window's timer wakes, as the event loop
-  // would when it fires.
+  // would when it fires: often enough that no wait looks like a stall.
   void Step(int64_t ms) {
+    for (int64_t left = ms; left > 0;) {
+      const int64_t step = left < 100 ? left : 100;
+      now += step;
+      left -= step;
+      live.Sync();
+    }
+  }
+  // One late wake-up after `ms` of a busy or stopped event loop.
+  void Jump(int64_t ms) {
     now += ms;
     live.Sync();
   }
