@@ -102,6 +102,9 @@ std::vector<std::string> SoundPlayer::DriverOrder(int output) {
 }
 
 bool SoundPlayer::OpenOutput(int output) {
+  // SDL's audio brings up its event side, whose own Ctrl+C handler would
+  // turn the terminal's interrupt into an event nobody reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   for (const std::string& drivers : DriverOrder(output)) {
     // Override priority so each attempt really uses its own driver list,
     // even over an explicit SDL_AUDIODRIVER that already failed.
