@@ -12,8 +12,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 install_program "$build"
 start_program
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-# Wake-ups: the times any thread of the program gave up the CPU to wait.
-wakeups() { cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+# Wake-ups: the times the program's main thread (the event loop, where the
+# game's clock and every timer run) gave up the CPU to wait. Other threads
+# come and go, and a gone thread's count would vanish from a sum.
+wakeups() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"; }
 rate() { awk -v n="$1" -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", n / (b - a) }'; }
 hz="$(getconf CLK_TCK)"
 percent() { awk -v t="$1" -v hz="$hz" -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", 100 * t / hz / (b - a) }'; }
