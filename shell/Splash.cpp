@@ -290,6 +290,7 @@ void TSplashForm::Puls_PlayClick() {
   form_.raise();
   form_.activateWindow();
   form_.setFocus();
+  if (hooks_.played) hooks_.played();
 }
 
 }  // namespace vinelark

@@ -31,6 +31,8 @@ class TSplashForm : public QDialog {
   struct Hooks {
     std::function<void()> beep;
     std::function<void(const QUrl&)> open;
+    // Runs once the unit is on the screen after PLAY.
+    std::function<void()> played;
   };
 
   TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, SettingsStore& settings, LiveGame& game,

@@ -4,7 +4,6 @@
 // player, the game's clock and the engine; then the main window, the about
 // box, hidden, and the start-up dialog.
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -56,7 +55,8 @@ int main(int argc, char** argv) {
 
   TForm1 form(game);
   form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
-  form.setWindowIcon(LoadIcon());
+  // One size while the dialog comes up; every size once the unit shows.
+  form.setWindowIcon(QIcon(QStringLiteral(":/icons/vinelark-64.png")));
   // Closing the main window, by the menu or any other way, ends the program.
   form.SetCloseHandler([&sound] {
     sound.CloseSound();
@@ -65,16 +65,18 @@ int main(int argc, char** argv) {
   form.show();  // visible from the start, but off every screen until PLAY
 
   TAboutForm about;
-  TSplashForm splash(form, about, sound, settings, game);
-  splash.show();
-
-  // Gamepads: SDL's joystick side only (never its audio), taken up once
-  // the loop runs so the dialog comes up as fast as ever.
+  // Gamepads (SDL's joystick side only, never its audio) and the icon at
+  // every size wait until the unit is on the screen, so the dialog comes up
+  // as fast as ever.
   std::unique_ptr<Gamepad> gamepad;
-  QTimer::singleShot(0, &form, [&] {
+  TSplashForm::Hooks hooks;
+  hooks.played = [&] {
+    form.setWindowIcon(LoadIcon());
     gamepad = std::make_unique<Gamepad>();
     LinkGamepad(*gamepad, form);
-  });
+  };
+  TSplashForm splash(form, about, sound, settings, game, hooks);
+  splash.show();
   const int status = app.exec();
   sound.CloseSound();
   return status;
