@@ -409,7 +409,11 @@ class Engine : private EngineFields {
   void TimerGameBblinkTimer();
 
   // What the rules draw with: the engine's own state first, then every view.
-  void Lit(SegmentId id, bool lit);
+  // Inline up to the common case of no change.
+  void Lit(SegmentId id, bool lit) {
+    if (id >= 0 && id < kSegmentCount && screen_.lit[id] != lit) ChangeLit(id, lit);
+  }
+  void ChangeLit(SegmentId id, bool lit);
   bool IsLit(SegmentId id) const { return screen_.Lit(id); }
   void DigitShown(int pos, bool shown);
   void DigitGlyph(int pos, int glyph);

@@ -56,8 +56,7 @@ void Engine::AttachLooks(ConsoleLooks& looks) {
 void Engine::DetachLooks(ConsoleLooks& looks) { std::erase(looks_, &looks); }
 
 // Views hear only of changes: each already holds the state before it.
-void Engine::Lit(SegmentId id, bool lit) {
-  if (id < 0 || id >= kSegmentCount || screen_.lit[id] == lit) return;
+void Engine::ChangeLit(SegmentId id, bool lit) {
   screen_.lit[id] = lit;
   for (SegmentDisplay* d : displays_) d->SetLit(id, lit);
 }
