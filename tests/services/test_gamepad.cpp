@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gamepad.h"
+#include "run_loop.h"
 #include "sound_player.h"
 #include "virtual_pad.h"
 
@@ -33,24 +34,6 @@ const char* KeyName(Key key) {
     case Key::Ctrl: return "Ctrl";
   }
   return "?";
-}
-
-// Runs the event loop itself: QTest::qWait sleeps 10 ms between its
-// rounds, which would hold back the poll timer and the key repeat.
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-bool RunUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() >= ms) return false;
-    RunFor(1);
-  }
-  return true;
 }
 
 struct Heard {

@@ -13,28 +13,13 @@
 #include <vector>
 
 #include "gamepad.h"
+#include "run_loop.h"
 #include "gamepad_link.h"
 #include "virtual_pad.h"
 #include "window_rig.h"
 
 namespace vinelark {
 namespace {
-
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-bool RunUntil(const std::function<bool()>& done, int ms = 2000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() >= ms) return false;
-    RunFor(1);
-  }
-  return true;
-}
 
 class PadOnWindow : public ::testing::Test {
  protected:
