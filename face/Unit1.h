@@ -17,6 +17,7 @@
 #include "live_game.h"
 
 class QMenu;
+class QPainter;
 
 namespace vinelark {
 
@@ -40,6 +41,14 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
 
   // The popup menu opened by the right button anywhere on the face.
   void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+  // Shows that game from now on and sends the user's input to it: a
+  // recorded game played back, then the user's own again.
+  void ShowGame(LiveGame& game);
+  LiveGame& Game() { return *live_; }
+  // The dim layer with a pause sign over the LCD.
+  void SetPausedLook(bool paused);
+  bool PausedLook() const { return pausedLook_; }
+
   // Runs when the window closes (the sound player is released there).
   void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 
@@ -87,9 +96,11 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   int IndexAt(const QPoint& pos) const;
   void UpdateCursor(const QPoint& pos);
   bool IsDragElement(int index) const;
-  void Send(Input::Kind kind, Key key = Key::Left) { live_.Send({kind, key}); }
+  void Send(Input::Kind kind, Key key = Key::Left) { live_->Send({kind, key}); }
+  void PaintPauseLayer(QPainter& p) const;
 
-  LiveGame& live_;
+  LiveGame* live_;
+  bool pausedLook_ = false;
 
   std::vector<Element> elements_;         // in stacking order
   std::vector<int> segmentIndex_;         // engine segment id -> element

@@ -51,6 +51,8 @@ class TSplashForm : public QDialog {
   QAction* PM_10Exit = nullptr;
 
   void Puls_PlayClick();
+  // Runs once the unit is placed on the screen after PLAY.
+  void SetAfterPlay(std::function<void()> afterPlay) { afterPlay_ = std::move(afterPlay); }
   // Exit status the program should end with; 0 while all is well.
   int ExitStatus() const { return exitStatus_; }
 
@@ -73,6 +75,7 @@ class TSplashForm : public QDialog {
   SettingsStore& settings_;
   LiveGame& game_;
   Hooks hooks_;
+  std::function<void()> afterPlay_;
   int exitStatus_ = 0;
   bool played_ = false;
 };

@@ -2,14 +2,22 @@
 // in the order the program starts: the settings store (the hi-scores are
 // read from it when the engine is built), the random source, the sound
 // player, the game's clock and the engine; then the main window, the about
-// box, hidden, and the start-up dialog.
+// box, hidden, the start-up dialog and the keeper of games. The run is
+// recorded from the start: the engine reads its settings and draws through
+// recording wrappers, and every input it takes is noted.
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
 
 #include "About.h"
 #include "assets.h"
 #include "command_line.h"
+#include "keeper.h"
+#include "recorder.h"
 #include "Splash.h"
 #include "Unit1.h"
 #include "engine.h"
@@ -17,6 +25,7 @@
 #include "settings_store.h"
 #include "sound_player.h"
 #include "time_of_day_random.h"
+#include "trace_writer.h"
 
 namespace {
 
@@ -35,7 +44,7 @@ void PreferX11UnderWayland() {
 
 int main(int argc, char** argv) {
   using namespace vinelark;
-  ReadCommandLine(argc, argv);
+  const CommandLine options = ReadCommandLine(argc, argv);
   PreferX11UnderWayland();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vinelark"));
@@ -44,11 +53,36 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   QtSettingsStore settings;
-  TimeOfDayRandom random;
+  GameRecording recording;
+  RecordingSettings recordedSettings(settings, recording);
+  TimeOfDayRandom timeOfDay;
+  RecordingRandom random(timeOfDay, recording);
   SoundPlayer sound;
   GameClock clock;
-  Engine engine(clock, settings, random, sound);
+
+  // --trace: the engine's sound and settings writes pass the trace on.
+  std::ofstream traceFile;
+  std::optional<TraceWriter> trace;
+  std::optional<TracedSound> tracedSound;
+  std::optional<TracedSettings> tracedSettings;
+  if (!options.traceFile.isEmpty()) {
+    traceFile.open(options.traceFile.toStdString(), std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      std::fprintf(stderr, "vinelark: cannot write the trace to %s\n", qPrintable(options.traceFile));
+      return 1;
+    }
+    traceFile.setf(std::ios::unitbuf);  // as it happens
+    trace.emplace(clock, traceFile);
+    tracedSound.emplace(sound, *trace);
+    tracedSettings.emplace(recordedSettings, *trace);
+  }
+  SettingsStore& engineSettings = trace ? static_cast<SettingsStore&>(*tracedSettings) : recordedSettings;
+  SoundSink& engineSound = trace ? static_cast<SoundSink&>(*tracedSound) : sound;
+
+  Engine engine(clock, engineSettings, random, engineSound);
+  if (trace) trace->Follow(engine);
   LiveGame game(engine, clock);
+  game.AddInputObserver([&recording](const Input& input, int64_t ms) { recording.Took(input, ms); });
 
   TForm1 form(game);
   form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
@@ -62,8 +96,13 @@ int main(int argc, char** argv) {
 
   TAboutForm about;
   TSplashForm splash(form, about, sound, settings, game);
+  GameKeeper keeper(form, game, recording, sound, *splash.PM_Options);
+  if (!options.playFile.isEmpty()) {
+    splash.SetAfterPlay([&keeper, &options] { keeper.PlayBack(options.playFile); });
+  }
   splash.show();
   const int status = app.exec();
   sound.CloseSound();
+  if (trace) trace->Flush();
   return status;
 }
