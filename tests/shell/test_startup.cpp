@@ -249,8 +249,8 @@ TEST_F(Running, TheMenuHoldsItsItemsInOrder) {
                                             (a->isEnabled() ? "" : " (off)")).toStdString());
   }
   EXPECT_EQ(got, (std::vector<std::string>{"About... F1", "-", "View 'Readme.txt' F2", "View 'Whatsnew.txt' F3 (off)",
-                                           "-", "Open 'Manual.exe' F4 (off)", "-", "Reset Hiscores ", "-",
-                                           "E&xit Esc"}));
+                                           "-", "Open 'Manual.exe' F4 (off)", "-", "Reset Hiscores ", "Options ",
+                                           "-", "E&xit Esc"}));
   EXPECT_EQ(splash->PM_Menu->defaultAction(), splash->PM_1About);
 }
 
