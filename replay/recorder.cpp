@@ -95,3 +95,13 @@ int RecordingRandom::Next(int n) {
 }
 
 }  // namespace vinelark
+
+namespace vinelark {
+
+RecordedRun::RecordedRun(SettingsStore& store, RandomSource& random, SoundSink& sound, const GameClock& clock,
+                         std::ostream* trace)
+    : settings_(store, recording_), random_(random, recording_), taps_(clock, sound, settings_, trace) {}
+
+RecordedRun::~RecordedRun() = default;
+
+}  // namespace vinelark

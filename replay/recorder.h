@@ -68,3 +68,38 @@ class RecordingRandom : public RandomSource {
 };
 
 }  // namespace vinelark
+
+#include <ostream>
+
+#include "trace_writer.h"
+
+namespace vinelark {
+
+// A program's run, recorded from its start and traced when asked: made
+// before the engine, it hands the engine the store, random source and sound
+// sink to use, which record (and trace) on their way to the real ones.
+class RecordedRun {
+ public:
+  RecordedRun(SettingsStore& store, RandomSource& random, SoundSink& sound, const GameClock& clock,
+              std::ostream* trace = nullptr);
+  ~RecordedRun();
+
+  SettingsStore& Settings() { return taps_.Settings(); }
+  RandomSource& Random() { return random_; }
+  SoundSink& Sound() { return taps_.Sound(); }
+  // After the engine is made: the trace follows it.
+  void Follow(Engine& engine) { taps_.Follow(engine); }
+  // Every input the engine took, at its game millisecond.
+  void Took(const Input& input, int64_t gameMs) { recording_.Took(input, gameMs); }
+  GameRecording& Recording() { return recording_; }
+  // Prints the trace's last millisecond (at the end of the run).
+  void Flush() { taps_.Flush(); }
+
+ private:
+  GameRecording recording_;
+  RecordingSettings settings_;
+  RecordingRandom random_;
+  TraceTaps taps_;
+};
+
+}  // namespace vinelark

@@ -10,10 +10,8 @@ int RunReplay(const ReplayScript& script, std::ostream& out, std::ostream& err) 
   ScriptRandom random(script.randoms);
   SilentSound silent;
   GameClock clock;
-  TraceWriter trace(clock, out);
-  TracedSound sound(silent, trace);
-  TracedSettings settings(store, trace);
-  Engine engine(clock, settings, random, sound);
+  TraceTaps trace(clock, silent, store, &out);
+  Engine engine(clock, trace.Settings(), random, trace.Sound());
   engine.SetSoundOn(true);
   trace.Follow(engine);
 

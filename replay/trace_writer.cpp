@@ -104,4 +104,21 @@ void TracedSettings::WriteInteger(const std::string& name, int value) {
   inner_.WriteInteger(name, value);
 }
 
+TraceTaps::TraceTaps(const GameClock& clock, SoundSink& sound, SettingsStore& settings, std::ostream* out)
+    : sound_(sound), settings_(settings) {
+  if (out != nullptr) traced_ = std::make_unique<Traced>(clock, *out, sound, settings);
+}
+
+void TraceTaps::Follow(Engine& engine) {
+  if (traced_) traced_->writer.Follow(engine);
+}
+
+void TraceTaps::Flush() {
+  if (traced_) traced_->writer.Flush();
+}
+
+void TraceTaps::Drop() {
+  if (traced_) traced_->writer.Drop();
+}
+
 }  // namespace vinelark

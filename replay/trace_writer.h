@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -75,6 +76,32 @@ class TracedSettings : public SettingsStore {
  private:
   SettingsStore& inner_;
   TraceWriter& trace_;
+};
+
+// The sound sink and store to give an engine, traced on their way to the
+// real ones when there is a trace to write, and the real ones untouched
+// when there is none.
+class TraceTaps {
+ public:
+  TraceTaps(const GameClock& clock, SoundSink& sound, SettingsStore& settings, std::ostream* out);
+  SoundSink& Sound() { return traced_ ? static_cast<SoundSink&>(traced_->sound) : sound_; }
+  SettingsStore& Settings() { return traced_ ? static_cast<SettingsStore&>(traced_->settings) : settings_; }
+  // After the engine is made: the trace follows it.
+  void Follow(Engine& engine);
+  void Flush();
+  void Drop();
+
+ private:
+  struct Traced {
+    Traced(const GameClock& clock, std::ostream& out, SoundSink& realSound, SettingsStore& realSettings)
+        : writer(clock, out), sound(realSound, writer), settings(realSettings, writer) {}
+    TraceWriter writer;
+    TracedSound sound;
+    TracedSettings settings;
+  };
+  SoundSink& sound_;
+  SettingsStore& settings_;
+  std::unique_ptr<Traced> traced_;
 };
 
 }  // namespace vinelark

@@ -44,33 +44,26 @@ char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
 // A recorded game on its own clock, engine and in-memory store: the user's
 // settings are never touched by it.
 struct Playback {
-  Playback(const ReplayScript& file, SoundSink& realSound, bool soundOn, std::ostream* traceOut)
-      : script(file), store(script.settings), random(script.randoms) {
-    SettingsStore* settings = &store;
-    SoundSink* sound = &realSound;
-    if (traceOut != nullptr) {
-      trace = std::make_unique<TraceWriter>(clock, *traceOut);
-      tracedSound = std::make_unique<TracedSound>(realSound, *trace);
-      tracedSettings = std::make_unique<TracedSettings>(store, *trace);
-      settings = tracedSettings.get();
-      sound = tracedSound.get();
-    }
-    engine = std::make_unique<Engine>(clock, *settings, random, *sound);
-    engine->SetSoundOn(soundOn);
-    if (trace) trace->Follow(*engine);
-    live = std::make_unique<LiveGame>(*engine, clock);
-    live->SetHaltCheck([this] { return random.RanOut(); });
+  Playback(ReplayScript&& file, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
+           const LiveGame::TimeSource& now)
+      : script(std::move(file)),
+        store(script.settings),
+        random(script.randoms),
+        trace(clock, realSound, store, traceOut),
+        engine(clock, trace.Settings(), random, trace.Sound()),
+        live(engine, clock, now) {
+    engine.SetSoundOn(soundOn);
+    trace.Follow(engine);
+    live.SetHaltCheck([this] { return random.RanOut(); });
   }
 
   ReplayScript script;
   ScriptSettings store;
   ScriptRandom random;
   GameClock clock;
-  std::unique_ptr<TraceWriter> trace;
-  std::unique_ptr<TracedSound> tracedSound;
-  std::unique_ptr<TracedSettings> tracedSettings;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<LiveGame> live;
+  TraceTaps trace;
+  Engine engine;
+  LiveGame live;
 };
 
 GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recording, SoundPlayer& sound,
@@ -219,22 +212,23 @@ bool GameKeeper::PlayBack(const QString& path) {
     inputs.push_back({ev.t, InputOf(ev)});
   }
   const int64_t end = EndOf(script);
-  playback_ = std::make_unique<Playback>(script, sound_, user_.engine().State().SoundOn, playbackTrace_);
+  playback_ = std::make_unique<Playback>(std::move(script), sound_, user_.engine().State().SoundOn, playbackTrace_,
+                                         hooks_.now);
   Playback* pb = playback_.get();
-  pb->live->SetEndHandler([this, pb] {
+  pb->live.SetEndHandler([this, pb] {
     if (pb->random.RanOut()) {
-      if (pb->trace) pb->trace->Drop();
-    } else if (pb->trace) {
-      pb->trace->Flush();
+      pb->trace.Drop();
+    } else {
+      pb->trace.Flush();
     }
     // Told from inside the game's step: the game is left before anything goes.
     QTimer::singleShot(0, this, [this, pb] {
       if (playback_.get() == pb) PlaybackStopped();
     });
   });
-  form_.ShowGame(*pb->live);
+  form_.ShowGame(pb->live);
   PM_StopPlayback->setEnabled(true);
-  pb->live->Play(std::move(inputs), end);
+  pb->live.Play(std::move(inputs), end);
   return true;
 }
 

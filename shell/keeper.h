@@ -32,6 +32,7 @@ class GameKeeper : public QObject {
     std::function<QString(const QString& proposed)> savePath;  // empty: cancelled
     std::function<QString()> playPath;                         // empty: cancelled
     std::function<void(const QString& title, const QString& text)> message;
+    std::function<int64_t()> now;  // a playback's wall clock, in ms
   };
 
   GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recording, SoundPlayer& sound, QMenu& options,

@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
-#include <optional>
 
 #include "About.h"
 #include "assets.h"
@@ -25,7 +23,6 @@
 #include "settings_store.h"
 #include "sound_player.h"
 #include "time_of_day_random.h"
-#include "trace_writer.h"
 
 namespace {
 
@@ -53,18 +50,10 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   QtSettingsStore settings;
-  GameRecording recording;
-  RecordingSettings recordedSettings(settings, recording);
-  TimeOfDayRandom timeOfDay;
-  RecordingRandom random(timeOfDay, recording);
+  TimeOfDayRandom random;
   SoundPlayer sound;
   GameClock clock;
-
-  // --trace: the engine's sound and settings writes pass the trace on.
   std::ofstream traceFile;
-  std::optional<TraceWriter> trace;
-  std::optional<TracedSound> tracedSound;
-  std::optional<TracedSettings> tracedSettings;
   if (!options.traceFile.isEmpty()) {
     traceFile.open(options.traceFile.toStdString(), std::ios::binary | std::ios::trunc);
     if (!traceFile) {
@@ -72,17 +61,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     traceFile.setf(std::ios::unitbuf);  // as it happens
-    trace.emplace(clock, traceFile);
-    tracedSound.emplace(sound, *trace);
-    tracedSettings.emplace(recordedSettings, *trace);
   }
-  SettingsStore& engineSettings = trace ? static_cast<SettingsStore&>(*tracedSettings) : recordedSettings;
-  SoundSink& engineSound = trace ? static_cast<SoundSink&>(*tracedSound) : sound;
-
-  Engine engine(clock, engineSettings, random, engineSound);
-  if (trace) trace->Follow(engine);
+  RecordedRun run(settings, random, sound, clock, traceFile.is_open() ? &traceFile : nullptr);
+  Engine engine(clock, run.Settings(), run.Random(), run.Sound());
+  run.Follow(engine);
   LiveGame game(engine, clock);
-  game.AddInputObserver([&recording](const Input& input, int64_t ms) { recording.Took(input, ms); });
+  game.AddInputObserver([&run](const Input& input, int64_t ms) { run.Took(input, ms); });
 
   TForm1 form(game);
   form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
@@ -96,13 +80,13 @@ int main(int argc, char** argv) {
 
   TAboutForm about;
   TSplashForm splash(form, about, sound, settings, game);
-  GameKeeper keeper(form, game, recording, sound, *splash.PM_Options);
+  GameKeeper keeper(form, game, run.Recording(), sound, *splash.PM_Options);
   if (!options.playFile.isEmpty()) {
     splash.SetAfterPlay([&keeper, &options] { keeper.PlayBack(options.playFile); });
   }
   splash.show();
   const int status = app.exec();
   sound.CloseSound();
-  if (trace) trace->Flush();
+  run.Flush();
   return status;
 }
