@@ -30,7 +30,7 @@ bool IsSegmentName(const QString& n) {
 
 }  // namespace
 
-TForm1::TForm1(LiveGame& game, QWidget* parent) : QWidget(parent), live_(game) {
+TForm1::TForm1(LiveGame& game, QWidget* parent) : QWidget(parent), live_(&game) {
   setWindowFlag(Qt::FramelessWindowHint);
   setFixedSize(kFaceWidth, kFaceHeight);
   QPalette pal = palette();
@@ -44,8 +44,8 @@ TForm1::TForm1(LiveGame& game, QWidget* parent) : QWidget(parent), live_(game) {
 }
 
 TForm1::~TForm1() {
-  live_.engine().DetachDisplay(*this);
-  live_.engine().DetachLooks(*this);
+  live_->engine().DetachDisplay(*this);
+  live_->engine().DetachLooks(*this);
 }
 
 void TForm1::FormCreate() {
@@ -106,8 +106,8 @@ void TForm1::FormCreate() {
   for (int d = 0; d <= 9; ++d) glyphIndex_[d] = IndexOf(QStringLiteral("Im_Num%1").arg(d));
 
   // Shown as the game stands now, and kept so from here on.
-  live_.engine().AttachDisplay(*this);
-  live_.engine().AttachLooks(*this);
+  live_->engine().AttachDisplay(*this);
+  live_->engine().AttachLooks(*this);
 
   setMask(LoadOutline());
   SetLeft(-500);
@@ -196,6 +196,42 @@ void TForm1::paintEvent(QPaintEvent* event) {
   for (const Element& e : elements_) {
     if (e.shown && !e.picture.isNull() && e.rect.intersects(dirty)) p.drawImage(e.rect.topLeft(), e.picture);
   }
+  if (pausedLook_) PaintPauseLayer(p);
+}
+
+// --- Another game, the pause ------------------------------------------------
+
+void TForm1::ShowGame(LiveGame& game) {
+  if (&game == live_) return;
+  live_->engine().DetachDisplay(*this);
+  live_->engine().DetachLooks(*this);
+  live_ = &game;
+  live_->engine().AttachDisplay(*this);
+  live_->engine().AttachLooks(*this);
+}
+
+void TForm1::SetPausedLook(bool paused) {
+  if (paused == pausedLook_) return;
+  pausedLook_ = paused;
+  update(At(screenTop_).rect);
+}
+
+void TForm1::PaintPauseLayer(QPainter& p) const {
+  const QRect lcd = elements_[static_cast<size_t>(screenTop_)].rect;
+  p.save();
+  p.setClipRect(lcd);
+  p.fillRect(lcd, QColor(8, 12, 20, 150));
+  // Two bars in the readout's amber, outlined dark like the segments.
+  p.setRenderHint(QPainter::Antialiasing);
+  const int barW = 16, barH = 52, gap = 14;
+  const QPoint c = lcd.center();
+  QLinearGradient amber(0, c.y() - barH / 2, 0, c.y() + barH / 2);
+  amber.setColorAt(0, QColor(255, 226, 92));
+  amber.setColorAt(1, QColor(236, 140, 20));
+  p.setPen(QPen(QColor(40, 24, 6), 2));
+  p.setBrush(amber);
+  for (int x : {c.x() - gap / 2 - barW, c.x() + gap / 2}) p.drawRoundedRect(QRectF(x, c.y() - barH / 2, barW, barH), 4, 4);
+  p.restore();
 }
 
 // --- Mouse ------------------------------------------------------------------

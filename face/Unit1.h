@@ -18,6 +18,7 @@
 #include "live_game.h"
 
 class QMenu;
+class QPainter;
 
 namespace vinelark {
 
@@ -41,6 +42,14 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
 
   // The popup menu opened by the right button anywhere on the face.
   void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+  // Shows that game from now on and sends the user's input to it: a
+  // recorded game played back, then the user's own again.
+  void ShowGame(LiveGame& game);
+  LiveGame& Game() { return *live_; }
+  // The dim layer with a pause sign over the LCD.
+  void SetPausedLook(bool paused);
+  bool PausedLook() const { return pausedLook_; }
+
   // Runs when the window closes (the sound player is released there).
   void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 
@@ -54,7 +63,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
 
   // What the user does, from the keys, the mouse or a gamepad: the game
   // takes it at the wall clock's now.
-  void UserInput(const Input& input) { live_.Send(input); }
+  void UserInput(const Input& input) { live_->Send(input); }
   // The connected gamepads, named in the joystick area's hint.
   void SetPadNames(const QStringList& names);
   int DragX = 0;
@@ -103,8 +112,10 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void LetGo(const QPoint* releasedAt);
   void LoseMouse();
   void WatchForPopups(bool on);
+  void PaintPauseLayer(QPainter& p) const;
 
-  LiveGame& live_;
+  LiveGame* live_;
+  bool pausedLook_ = false;
 
   std::vector<Element> elements_;         // in stacking order
   std::vector<int> segmentIndex_;         // engine segment id -> element

@@ -23,9 +23,12 @@ struct ReplayEvent {
 // The latest time a line may give: a day.
 constexpr int64_t kReplayLastMs = 86'400'000;
 
+// A file's settings by lower-cased name: the name as first spelled, and the
+// last value text.
+using ReplaySettings = std::map<std::string, std::pair<std::string, std::string>>;
+
 struct ReplayScript {
-  // By lower-cased name: the name as first spelled, and the last value text.
-  std::map<std::string, std::pair<std::string, std::string>> settings;
+  ReplaySettings settings;
   std::vector<int64_t> randoms;
   std::vector<ReplayEvent> events;
 };

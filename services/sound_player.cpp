@@ -171,6 +171,18 @@ void SoundPlayer::StopAll() {
   Mix_HaltChannel(-1);
 }
 
+void SoundPlayer::Pause() {
+  if (!mixerOpen_) return;
+  ++sdlCalls_;
+  Mix_Pause(-1);
+}
+
+void SoundPlayer::Resume() {
+  if (!mixerOpen_) return;
+  ++sdlCalls_;
+  Mix_Resume(-1);
+}
+
 void SoundPlayer::CloseSound() {
   if (!sdlUp_) return;
   ++sdlCalls_;

@@ -33,6 +33,9 @@ class SoundPlayer : public SoundSink {
   void Play(Sample s) override;
   // Every voice stops at once.
   void StopAll() override;
+  // Every sounding voice holds, and later goes on where it was.
+  void Pause();
+  void Resume();
   // Frees the samples and closes the output. Safe when never opened and
   // safe twice.
   void CloseSound();

@@ -207,8 +207,8 @@ void TSplashForm::BuildMenu() {
   connect(PM_4Whatsnew, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("whatsnew.txt")); });
   connect(PM_6Instruct, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("Manual.EXE")); });
   connect(PM_8Hiscore, &QAction::triggered, this, [this] {
-    game_.Send({Input::Kind::Reset});
-    hooks_.beep();
+    // The game the window shows, which ignores it while paused or played back.
+    if (form_.Game().Send({Input::Kind::Reset})) hooks_.beep();
   });
   connect(PM_10Exit, &QAction::triggered, &form_, &QWidget::close);
   form_.SetPopupMenu(PM_Menu);

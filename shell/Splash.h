@@ -53,6 +53,7 @@ class TSplashForm : public QDialog {
   QAction* PM_10Exit = nullptr;
 
   void Puls_PlayClick();
+  // Runs once the unit is placed on the screen after PLAY.
   // Exit status the program should end with; 0 while all is well.
   int ExitStatus() const { return exitStatus_; }
 

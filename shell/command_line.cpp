@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,9 +28,17 @@ void AcceptQtOptions(QCommandLineParser& parser) {
   }
 }
 
+// The launcher changes folder before it starts the program and says where
+// the user was.
+QString FromStartFolder(const QString& file) {
+  if (file.isEmpty() || QDir::isAbsolutePath(file)) return file;
+  const QString start = qEnvironmentVariable("VINELARK_START_DIR");
+  return QDir(start.isEmpty() ? QDir::currentPath() : start).absoluteFilePath(file);
+}
+
 }  // namespace
 
-void ReadCommandLine(int argc, char** argv) {
+CommandLine ReadCommandLine(int argc, char** argv) {
   // A core application only: --help and --version need no display.
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vinelark"));
@@ -43,6 +52,15 @@ void ReadCommandLine(int argc, char** argv) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addHelpOption();
   parser.addVersionOption();
+  const QCommandLineOption play(QStringLiteral("play"), QStringLiteral("Plays the recorded game in FILE back in the window."),
+                                QStringLiteral("FILE"));
+  const QCommandLineOption trace(
+      QStringLiteral("trace"),
+      QStringLiteral("Writes to FILE, as it happens, the trace of what the window shows, sounds and stores, "
+                     "in the format of vinelark-replay."),
+      QStringLiteral("FILE"));
+  parser.addOption(play);
+  parser.addOption(trace);
   AcceptQtOptions(parser);
   parser.process(app);
   if (!parser.positionalArguments().isEmpty()) {
@@ -50,6 +68,7 @@ void ReadCommandLine(int argc, char** argv) {
     std::fprintf(stderr, "Unexpected argument '%s'.\n", qPrintable(parser.positionalArguments().constFirst()));
     std::exit(1);
   }
+  return {FromStartFolder(parser.value(play)), FromStartFolder(parser.value(trace))};
 }
 
 }  // namespace vinelark

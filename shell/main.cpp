@@ -2,15 +2,21 @@
 // in the order the program starts: the settings store (the hi-scores are
 // read from it when the engine is built), the random source, the sound
 // player, the game's clock and the engine; then the main window, the about
-// box, hidden, and the start-up dialog.
+// box, hidden, the start-up dialog and the keeper of games. The run is
+// recorded from the start: the engine reads its settings and draws through
+// recording wrappers, and every input it takes is noted.
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "About.h"
 #include "assets.h"
 #include "command_line.h"
+#include "keeper.h"
+#include "recorder.h"
 #include "Splash.h"
 #include "Unit1.h"
 #include "engine.h"
@@ -38,7 +44,7 @@ void PreferX11UnderWayland() {
 
 int main(int argc, char** argv) {
   using namespace vinelark;
-  ReadCommandLine(argc, argv);
+  const CommandLine options = ReadCommandLine(argc, argv);
   PreferX11UnderWayland();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vinelark"));
@@ -50,8 +56,20 @@ int main(int argc, char** argv) {
   TimeOfDayRandom random;
   SoundPlayer sound;
   GameClock clock;
-  Engine engine(clock, settings, random, sound);
+  std::ofstream traceFile;
+  if (!options.traceFile.isEmpty()) {
+    traceFile.open(options.traceFile.toStdString(), std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      std::fprintf(stderr, "vinelark: cannot write the trace to %s\n", qPrintable(options.traceFile));
+      return 1;
+    }
+    traceFile.setf(std::ios::unitbuf);  // as it happens
+  }
+  RecordedRun run(settings, random, sound, clock, traceFile.is_open() ? &traceFile : nullptr);
+  Engine engine(clock, run.Settings(), run.Random(), run.Sound());
+  run.Follow(engine);
   LiveGame game(engine, clock);
+  game.AddInputObserver([&run](const Input& input, int64_t ms) { run.Took(input, ms); });
 
   TForm1 form(game);
   form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
@@ -67,17 +85,22 @@ int main(int argc, char** argv) {
   TAboutForm about;
   // Gamepads (SDL's joystick side only, never its audio) and the icon at
   // every size wait until the unit is on the screen, so the dialog comes up
-  // as fast as ever.
+  // as fast as ever; so does a game to play back.
   std::unique_ptr<Gamepad> gamepad;
+  std::function<void()> playBack;
   TSplashForm::Hooks hooks;
   hooks.played = [&] {
     form.setWindowIcon(LoadIcon());
     gamepad = std::make_unique<Gamepad>();
     LinkGamepad(*gamepad, form);
+    if (playBack) playBack();
   };
   TSplashForm splash(form, about, sound, settings, game, hooks);
+  GameKeeper keeper(form, game, run.Recording(), sound, *splash.PM_Options);
+  if (!options.playFile.isEmpty()) playBack = [&keeper, &options] { keeper.PlayBack(options.playFile); };
   splash.show();
   const int status = app.exec();
   sound.CloseSound();
+  run.Flush();
   return status;
 }

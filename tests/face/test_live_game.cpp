@@ -96,3 +96,81 @@ TEST(LiveGame, TheArmedWakeUpFiresOnTheRealClock) {
 
 }  // namespace
 }  // namespace vinelark
+
+namespace vinelark {
+namespace {
+
+// Power on, start held and let go: game A runs its start scene.
+void StartGameA(WindowRig& rig) {
+  rig.live.Send({Input::Kind::Power});
+  rig.live.Send({Input::Kind::StartDown});
+  rig.live.Send({Input::Kind::StartUp});
+}
+
+TEST(LiveGamePause, PausedTimeDoesNotExistForTheGame) {
+  WindowRig rig, straight;
+  StartGameA(rig);
+  StartGameA(straight);
+  rig.Step(700);
+  rig.live.SetPaused(true);
+  EXPECT_FALSE(rig.live.Armed());
+  const int64_t at = rig.clock.Now();
+  rig.Step(5000);
+  EXPECT_EQ(rig.clock.Now(), at);
+  EXPECT_FALSE(rig.live.Send({Input::Kind::Power})) << "inputs are ignored while paused";
+  EXPECT_NE(rig.state().GameState, GameState::Off);
+  rig.live.SetPaused(false);
+  rig.Step(2300);
+  straight.Step(3000);
+  EXPECT_EQ(rig.clock.Now(), straight.clock.Now());
+  EXPECT_EQ(rig.engine.Screen(), straight.engine.Screen());
+}
+
+TEST(LiveGamePlay, RecordedInputsLandOnTheirMillisecondEvenOnALateWakeUp) {
+  WindowRig played, sent;
+  std::vector<std::pair<Input, int64_t>> seen;
+  played.live.AddInputObserver([&](const Input& in, int64_t t) { seen.emplace_back(in, t); });
+  played.live.Play({{0, {Input::Kind::Power}}, {40, {Input::Kind::StartDown}}, {1290, {Input::Kind::StartUp}},
+                    {1290, {Input::Kind::Game}}},
+                   2000);
+  EXPECT_FALSE(played.live.Send({Input::Kind::Power})) << "the user's inputs are ignored";
+  played.Step(900);  // one wake-up, far behind the start press and the blinks
+  played.Step(900);
+  // The same inputs sent at their moments, stepping 1 ms at a time.
+  for (int64_t t = 0; t <= 2000; ++t) {
+    if (t > 0) sent.Step(1);
+    if (t == 0) sent.live.Send({Input::Kind::Power});
+    if (t == 40) sent.live.Send({Input::Kind::StartDown});
+    if (t == 1290) {
+      sent.live.Send({Input::Kind::StartUp});
+      sent.live.Send({Input::Kind::Game});
+    }
+  }
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1].second, 40);
+  EXPECT_EQ(seen[3].second, 1290);
+  EXPECT_FALSE(played.live.Ended());
+  played.Step(300);
+  EXPECT_TRUE(played.live.Ended());
+  EXPECT_EQ(played.clock.Now(), 2000) << "time stops at the end";
+  EXPECT_EQ(played.engine.Screen(), sent.engine.Screen());
+  EXPECT_EQ(played.engine.State().GameMode, sent.engine.State().GameMode);
+  played.Step(5000);
+  EXPECT_EQ(played.clock.Now(), 2000);
+}
+
+TEST(LiveGamePlay, TheHaltCheckStopsTimeAtTheStepThatTrippedIt) {
+  WindowRig rig;
+  int ends = 0;
+  rig.live.SetHaltCheck([&] { return rig.clock.Now() >= 500; });
+  rig.live.SetEndHandler([&] { ++ends; });
+  rig.live.Play({{0, {Input::Kind::Power}}, {10, {Input::Kind::StartDown}}, {20, {Input::Kind::StartUp}}}, 100000);
+  for (int i = 0; i < 5; ++i) rig.Step(900);
+  EXPECT_TRUE(rig.live.Ended());
+  EXPECT_EQ(ends, 1);
+  // The first tick after 500 ms is the start scene's, 2800 ms after the release.
+  EXPECT_EQ(rig.clock.Now(), 2820) << "no tick after the one that tripped it";
+}
+
+}  // namespace
+}  // namespace vinelark

@@ -1,0 +1,83 @@
+// Keeping games: the run recorded from the start is saved as a replay
+// file, a replay file is played back in the window, and the shown game
+// pauses. Its items sit in the popup menu's "Options" and on the main
+// window as shortcuts; when they are not used nothing here acts.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+class QAction;
+class QMenu;
+
+namespace vinelark {
+
+class TForm1;
+class LiveGame;
+class SoundPlayer;
+class GameRecording;
+struct Playback;
+
+class GameKeeper : public QObject {
+ public:
+  // The dialogs, replaced by tests; the program uses the defaults (file
+  // dialogs and message boxes over the main window).
+  struct Hooks {
+    std::function<QString(const QString& proposed)> savePath;  // empty: cancelled
+    std::function<QString()> playPath;                         // empty: cancelled
+    std::function<void(const QString& title, const QString& text)> message;
+    std::function<int64_t()> now;  // a playback's wall clock, in ms
+  };
+
+  GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recording, SoundPlayer& sound, QMenu& options,
+             Hooks hooks = {});
+  ~GameKeeper() override;
+
+  QAction* PM_Save = nullptr;
+  QAction* PM_PlayBack = nullptr;
+  QAction* PM_StopPlayback = nullptr;
+  QAction* PM_Pause = nullptr;
+
+  // The file name proposed for a game saved now, in the documents folder.
+  QString ProposedPath() const;
+  // The replay text of the user's run up to now.
+  std::string ReplayText();
+  // Writes the user's run to path at once; false with a message when it
+  // cannot. The recording stays as it was either way.
+  bool SaveTo(const QString& path);
+  // Starts playing the file back; false with a message naming the line and
+  // the reason when it is not a replay, and the running game goes on.
+  bool PlayBack(const QString& path);
+  void StopPlayback();
+  bool PlayingBack() const { return playback_ != nullptr; }
+  void SetPaused(bool paused);
+  // Where a playback's trace goes (tests), or nowhere.
+  void SetPlaybackTrace(std::ostream* out) { playbackTrace_ = out; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Save();
+  void Open();
+  void PlaybackStopped();
+  // Runs a dialog with the shown game paused, as the user would expect.
+  template <typename F>
+  auto PausedFor(F dialog);
+
+  TForm1& form_;
+  LiveGame& user_;
+  GameRecording& recording_;
+  SoundPlayer& sound_;
+  Hooks hooks_;
+  std::unique_ptr<Playback> playback_;
+  std::ostream* playbackTrace_ = nullptr;
+};
+
+}  // namespace vinelark

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Keeping a game on the installed program under a real X server and the real
+# clock, driven by xdotool: a game with pauses, traced with --trace, saved
+# by Ctrl+S into the proposed file; vinelark-replay on that file prints the
+# live trace. Then --play of the saved file, started from another folder
+# by a relative name. Optional: a folder to keep the screenshots of the
+# paused unit and of the open Options submenu.
+set -euo pipefail
+build="$1"
+shots="${2:-}"
+work="$(mktemp -d)"
+cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
+
+. "$(dirname "$0")/../xvfb.sh"
+. "$(dirname "$0")/../installed_program.sh"
+start_xvfb "$work"
+install_program "$build"
+mkdir -p "$HOME/Documents"
+launch_with() {
+  (cd "$work" && exec "$work/prefix/bin/vinelark" "$@" >"$work/log" 2>&1) &
+  pid=$!
+  local dialog
+  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
+  [ -n "$dialog" ] || fail "no start-up dialog"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  dx=$X dy=$Y
+  past_dialog
+  main_window
+  [ -n "$wid" ] || fail "no main window"
+}
+quit_program() {
+  # No window manager: after a dialog the keyboard is given back by hand.
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
+  wait "$pid" || fail "the program ended with status $?"
+}
+
+launch_with --trace live.trace
+xdotool mousemove $((mx + 230)) $((my + 461)) click 1; sleep 0.3           # power
+xdotool mousemove $((mx + 291)) $((my + 458)) click 1; sleep 0.3           # game B
+xdotool mousemove $((mx + 353)) $((my + 457)) mousedown 1; sleep 0.4; xdotool mouseup 1
+sleep 4.5
+xdotool mousemove $((mx + 258)) $((my + 300)) key Left; sleep 0.4
+xdotool key p; sleep 1.5                                                   # paused
+[ -z "$shots" ] || import -window root -crop 516x579+$mx+$my +repage "$shots/paused.png"
+xdotool key p; sleep 0.3
+xdotool key Up; sleep 0.5; xdotool key ctrl; sleep 0.6
+xdotool key Pause; sleep 1; xdotool key Pause; sleep 0.3                   # the Pause key
+xdotool key Right Right; sleep 3
+if [ -n "$shots" ]; then
+  xdotool mousemove $((mx + 258)) $((my + 300)) click 3; sleep 0.5
+  xdotool key Down Down Down Down Right; sleep 0.5
+  import -window root "$shots/options.png"
+  xdotool key Escape Escape; sleep 0.3
+fi
+xdotool mousemove $((mx + 258)) $((my + 300)) key ctrl+s; sleep 1.5
+xdotool key Return; sleep 1                                                # the proposed name
+saved="$(ls "$HOME"/Documents/vinelark-*-B-*.txt 2>/dev/null | head -1)"
+[ -n "$saved" ] || fail "no saved game in $HOME/Documents: $(ls "$HOME/Documents")"
+quit_program
+
+"$build/bin/vinelark-replay" "$saved" >"$work/replayed.trace" || fail "vinelark-replay refused the saved game"
+end="$(awk '$2 == "end" { print $1 }' "$saved")"
+awk -v end="$end" '$1 <= end' "$work/live.trace" >"$work/live_to_end.trace"
+[ -s "$work/replayed.trace" ] || fail "empty trace"
+# The unit runs with "(no sound)", which makes no sounds; the replay always
+# traces them.
+grep -v ' sound \| silence$' "$work/replayed.trace" >"$work/replayed_silent.trace" || true
+cmp "$work/replayed_silent.trace" "$work/live_to_end.trace" || {
+  diff "$work/replayed_silent.trace" "$work/live_to_end.trace" | head -20
+  fail "the saved game replays differently from the live trace"
+}
+grep -q ' Im_Man' "$work/replayed.trace" || fail "the man never moved in the trace"
+
+# --play by a relative name from the folder the program starts in.
+cp "$saved" "$work/kept.txt"
+launch_with --play kept.txt
+sleep 2
+import -window root "$work/playing.png"
+kill -0 "$pid" || fail "the program ended during the playback"
+grep -q "kept.txt" "$work/log" && fail "the playback was refused: $(cat "$work/log")"
+lit="$(yellow_pixels "$work/playing.png" $((mx + 146)) $((my + 58)) 208 180)"
+[ "$lit" -gt 50 ] || fail "the playback shows nothing on the LCD ($lit yellow pixels)"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool mousemove $((mx + 258)) $((my + 300)) key Escape; sleep 0.5        # stops the playback
+kill -0 "$pid" || fail "the first Esc ended the program instead of the playback"
+quit_program
+echo "installed program: a traced game with pauses saved by Ctrl+S replays to its live trace; --play works"

@@ -1,0 +1,331 @@
+// Keeping games in the real window (offscreen, stepped clock): a game
+// played with every kind of input and saved replays to the window's own
+// live trace; every recorded game plays back in the window to its trace;
+// a playback leaves the user's settings file alone; bad files and a folder
+// that cannot be written give a message and lose nothing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "engine.h"
+#include "keeper.h"
+#include "live_game.h"
+#include "recorder.h"
+#include "replay_file.h"
+#include "replay_run.h"
+#include "settings_store.h"
+#include "sound_player.h"
+#include "test_doubles.h"
+
+namespace vinelark {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Replayed(const std::string& text) {
+  ReplayScript script;
+  std::string error;
+  EXPECT_TRUE(ParseReplay(text, script, error)) << error;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunReplay(script, out, err), 0) << err.str();
+  return out.str();
+}
+
+// The program's parts as the entry point wires them, on the user's real
+// settings file in a folder of the test's own and a stepped wall clock.
+class Kept : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.SetSoundOn(true);  // as PLAY with a sound output chosen
+    run.Follow(engine);
+    live.AddInputObserver([this](const Input& in, int64_t t) { run.Took(in, t); });
+    form.show();
+  }
+  GameKeeper::Hooks Hooks() {
+    GameKeeper::Hooks h;
+    h.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
+    h.now = [this] { return now; };
+    return h;
+  }
+  // The wall clock moves on in wake-ups no later than a real one would be.
+  void Step(int64_t ms) {
+    for (; ms > 0; ms -= 250) {
+      now += std::min<int64_t>(ms, 250);
+      form.Game().Sync();
+    }
+  }
+  void Click(const char* element, bool hold = false) {
+    const QPoint at = form.FindElement(QString::fromLatin1(element))->rect.center();
+    QTest::mousePress(&form, Qt::LeftButton, {}, at);
+    if (hold) Step(600);
+    QTest::mouseRelease(&form, Qt::LeftButton, {}, at);
+  }
+  void Press(Qt::Key key, int heldMs) {
+    QTest::keyPress(&form, key);
+    Step(heldMs);
+    QTest::keyRelease(&form, key);
+  }
+  // Plays a file to its end; false when it never ends.
+  bool PlayToTheEnd(const QString& path) {
+    if (!keeper.PlayBack(path)) return false;
+    for (int i = 0; i < 4000 && !form.Game().Ended(); ++i) Step(250);
+    return form.Game().Ended();
+  }
+  QString Temp(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+  struct ConfigFolder {
+    ConfigFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path()); }
+    QTemporaryDir dir;
+  } config;
+  QTemporaryDir folder;
+  QtSettingsStore settings;
+  // Stored before the engine reads them.
+  bool seeded = [this] {
+    settings.WriteInteger("HiScoreA", 40);
+    settings.WriteInteger("SoundMode", 2);
+    return true;
+  }();
+  SeededRandom random{20261230};
+  SilentSound silent;
+  SoundPlayer player;  // never opened: pausing it does nothing
+  GameClock clock;
+  std::ostringstream liveTrace;
+  RecordedRun run{settings, random, silent, clock, &liveTrace};
+  Engine engine{clock, run.Settings(), run.Random(), run.Sound()};
+  int64_t now = 0;
+  LiveGame live{engine, clock, [this] { return now; }};
+  TForm1 form{live};
+  QMenu options;
+  std::vector<std::string> messages;
+  GameKeeper keeper{form, live, run.Recording(), player, options, Hooks()};
+};
+
+TEST_F(Kept, AGameSavedReplaysToTheWindowsLiveTrace) {
+  Click("Puls_GameOn");
+  Click("Puls_Game");
+  Click("Puls_Game");
+  Click("Puls_Start", true);
+  Step(5000);
+  for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Control, Qt::Key_Down, Qt::Key_Left}) {
+    Press(key, 180);
+    Step(400);
+  }
+  keeper.SetPaused(true);
+  EXPECT_TRUE(form.PausedLook());
+  Press(Qt::Key_Right, 100);  // ignored: the game is paused
+  Step(4000);
+  keeper.SetPaused(false);
+  Step(300);
+  Press(Qt::Key_Left, 200);
+  Step(20000);  // the rubbers run into the man: misses, sounds, maybe a game over
+  keeper.PM_Pause->trigger();
+  Step(1000);
+  keeper.PM_Pause->trigger();
+  ASSERT_TRUE(live.Send({Input::Kind::Reset}));  // the menu's hi-score reset
+  Step(500);
+  ASSERT_TRUE(keeper.SaveTo(Temp("kept.txt")));
+  EXPECT_TRUE(messages.empty());
+  run.Flush();
+
+  const std::string saved = ReadAll(Temp("kept.txt").toStdString());
+  EXPECT_NE(saved.find("\nsetting HiscoreA 40\n"), std::string::npos) << saved.substr(0, 300);
+  EXPECT_NE(saved.find(" key Right down\n"), std::string::npos);
+  EXPECT_NE(saved.find(" reset\n"), std::string::npos);
+  EXPECT_NE(saved.find("\nrandom "), std::string::npos);
+  EXPECT_EQ(saved.rfind(std::to_string(clock.Now()) + " end\n"), saved.size() - std::to_string(clock.Now()).size() - 5);
+  const std::string trace = liveTrace.str();
+  EXPECT_NE(trace.find(" sound "), std::string::npos);
+  EXPECT_NE(trace.find(" write HiScoreA 0"), std::string::npos);
+  EXPECT_EQ(Replayed(saved), trace);
+}
+
+std::vector<fs::path> RecordedGames() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(VINELARK_RECORDINGS_DIR)) {
+    if (entry.path().extension() == ".txt") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
+  const std::vector<fs::path> games = RecordedGames();
+  ASSERT_GE(games.size(), 5u);
+  for (const fs::path& game : games) {
+    std::ostringstream trace;
+    keeper.SetPlaybackTrace(&trace);
+    ASSERT_TRUE(PlayToTheEnd(QString::fromStdString(game.string()))) << game;
+    fs::path expected = game;
+    expected.replace_extension(".trace");
+    EXPECT_TRUE(trace.str() == ReadAll(expected)) << game.filename() << " played back differently";
+    // The window shows the playback's last picture.
+    const Screen& shown = form.Game().engine().Screen();
+    for (SegmentId id = 0; id < kSegmentCount; ++id) {
+      ASSERT_EQ(form.FindElement(QString::fromStdString(SegmentName(id)))->shown, shown.Lit(id)) << SegmentName(id);
+    }
+    keeper.StopPlayback();
+  }
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(Kept, APlaybackNeverChangesTheUsersSettingsFile) {
+  const std::string file = settings.Location();
+  const std::string before = ReadAll(file);
+  Click("Puls_GameOn");  // the user's unit is on: the playback turns it off
+  // These two write hi-scores as they play.
+  for (const char* name : {"reset_hiscores_during_a_game.txt", "b_six_rescues.txt"}) {
+    ASSERT_TRUE(PlayToTheEnd(QStringLiteral(VINELARK_RECORDINGS_DIR "/%1").arg(QString::fromLatin1(name))));
+    keeper.StopPlayback();
+  }
+  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_EQ(engine.State().GameState, GameState::Off) << "back to the user powered off";
+  EXPECT_EQ(&form.Game(), &live);
+  EXPECT_EQ(engine.State().HiA, 40);
+  EXPECT_TRUE(live.Send({Input::Kind::Power})) << "the user's inputs count again";
+}
+
+TEST_F(Kept, EscStopsThePlaybackAndOnlyTheNextEscExits) {
+  int exits = 0;
+  QAction exitAction(&form);
+  exitAction.setShortcut(Qt::Key_Escape);
+  exitAction.setShortcutContext(Qt::WindowShortcut);
+  form.addAction(&exitAction);
+  QObject::connect(&exitAction, &QAction::triggered, [&] { ++exits; });
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
+  Step(2000);
+  QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+  EXPECT_FALSE(keeper.PlayingBack());
+  EXPECT_EQ(exits, 0);
+  QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+  EXPECT_EQ(exits, 1);
+}
+
+struct BadFile {
+  const char* name;
+  std::function<std::string()> text;
+  const char* message;  // expected in the message; nullptr: a working playback
+};
+
+std::string Huge() {
+  std::string text = "0 power\n300 start down\n1000 start up\nrandom";
+  for (int i = 0; i < 200000; ++i) text += " 3";
+  text += "\n";
+  for (int i = 0; i < 500000; ++i) {
+    const std::string t = std::to_string(1200 + i * 10);
+    text += t + " key Left down\n" + t + " key Left up\n";
+  }
+  return text;
+}
+
+const BadFile kBadFiles[] = {
+    {"malformed", [] { return std::string("0 power\n5 jump\n"); }, ": line 2: not a setting, random or timed event line"},
+    {"out_of_order", [] { return std::string("50 power\n40 power\n"); }, ": line 2: time 40 is earlier than the line before"},
+    {"truncated_mid_line",
+     [] {
+       const std::string full = ReadAll(fs::path(VINELARK_RECORDINGS_DIR) / "b_six_rescues.txt");
+       return full.substr(0, full.find(" key Left down") + 5);
+     },
+     ": not a setting, random or timed event line"},
+    {"truncated_draws",
+     [] { return std::string("0 power\n300 start down\n1000 start up\nrandom 1 2\n60000 end\n"); },
+     "The recorded random draws ran out at "},
+    {"binary",
+     [] {
+       std::mt19937 bytes(5);
+       std::string text;
+       for (int i = 0; i < 4096; ++i) text += static_cast<char>(bytes() & 0xFF);
+       return text;
+     },
+     ": line 1: "},
+    {"empty", [] { return std::string(); }, nullptr},
+    {"huge", Huge, nullptr},
+};
+
+class KeptBadFile : public Kept, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(KeptBadFile, GivesAMessageOrAWorkingPlaybackAndTheGameGoesOn) {
+  Click("Puls_GameOn");
+  {
+    std::ofstream out(Temp("bad.txt").toStdString(), std::ios::binary);
+    out << GetParam().text();
+  }
+  QElapsedTimer took;
+  took.start();
+  const bool started = keeper.PlayBack(Temp("bad.txt"));
+  EXPECT_LT(took.elapsed(), 5000) << "starting a playback must stay quick";
+  for (int i = 0; i < 400 && keeper.PlayingBack() && !form.Game().Ended(); ++i) Step(250);
+  QTest::qWait(1);  // the message after draws ran out comes from the event loop
+  if (GetParam().message == nullptr) {
+    EXPECT_TRUE(started && messages.empty()) << (messages.empty() ? "" : messages.front());
+    keeper.StopPlayback();
+    return;
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(GetParam().message), std::string::npos) << messages[0];
+  EXPECT_FALSE(keeper.PlayingBack());
+  if (!started) {
+    EXPECT_NE(engine.State().GameState, GameState::Off) << "a refused file leaves the running game alone";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeptBadFile, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Kept, SavingIntoAFolderThatCannotBeWrittenLosesNothing) {
+  Click("Puls_GameOn");
+  Click("Puls_Start", true);
+  Step(3000);
+  {
+    std::ofstream blocker(Temp("not_a_folder").toStdString());
+  }
+  EXPECT_FALSE(keeper.SaveTo(Temp("not_a_folder") + "/kept.txt"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("could not be saved to"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("not_a_folder"), std::string::npos) << messages[0];
+  ASSERT_TRUE(keeper.SaveTo(Temp("elsewhere.txt")));
+  const std::string saved = ReadAll(Temp("elsewhere.txt").toStdString());
+  EXPECT_NE(saved.find("0 power\n"), std::string::npos);
+  EXPECT_NE(saved.find(" start up\n"), std::string::npos);
+}
+
+TEST_F(Kept, TheProposedNameSaysTheGameAndTheScore) {
+  const QString name = QFileInfo(keeper.ProposedPath()).fileName();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^vinelark-\\d{4}-\\d\\d-\\d\\d-\\d{4}-A-0\\.txt$")).match(name).hasMatch())
+      << name.toStdString();
+  const QStringList items = [&] {
+    QStringList out;
+    for (QAction* a : options.actions()) out << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
+    return out;
+  }();
+  EXPECT_EQ(items, (QStringList{"Save this game... Ctrl+S", "Play back a game... Ctrl+O", "Stop playback ", "-",
+                                "Pause P"}));
+}
+
+}  // namespace
+}  // namespace vinelark
