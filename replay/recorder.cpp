@@ -57,10 +57,12 @@ size_t GameRecording::Bytes() const {
          settings_.capacity() * sizeof(Setting);
 }
 
-std::string GameRecording::ReplayText(const std::vector<std::string>& comments, int64_t endMs) const {
+std::string GameRecording::ReplayText(const std::vector<std::string>& comments, int64_t endMs,
+                                      bool soundOn) const {
   std::string text;
   text.reserve(64 + draws_.size() * 3 + inputs_.size() * 20);
   for (const std::string& c : comments) text += "# " + c + "\n";
+  if (!soundOn) text += "sound off\n";
   for (const Setting& s : settings_) {
     if (s.read) text += "setting " + s.name + " " + std::to_string(s.value) + "\n";
   }

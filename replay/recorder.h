@@ -27,9 +27,10 @@ class GameRecording {
   // Heap bytes held for the draws and inputs.
   size_t Bytes() const;
 
-  // The replay file: the comment lines, then the settings, the draws and
-  // the inputs, ending with `T end` at endMs.
-  std::string ReplayText(const std::vector<std::string>& comments, int64_t endMs) const;
+  // The replay file: the comment lines, then `sound off` for a run without
+  // sound, the settings, the draws and the inputs, ending with `T end` at
+  // endMs.
+  std::string ReplayText(const std::vector<std::string>& comments, int64_t endMs, bool soundOn = true) const;
 
  private:
   struct Setting {

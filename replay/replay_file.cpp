@@ -109,6 +109,11 @@ bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error) {
       if (!added) it->second.second = w[2];
       continue;
     }
+    if (w[0] == "sound") {
+      if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("expected 'sound on' or 'sound off'");
+      script.sound = w[1] == "on";
+      continue;
+    }
     if (w[0] == "random") {
       if (w.size() < 2) return fail("expected 'random R1 R2 ...'");
       for (size_t i = 1; i < w.size(); ++i) {
@@ -119,7 +124,7 @@ bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error) {
       continue;
     }
     ReplayEvent ev;
-    if (w.size() < 2 || !ParseTimedEvent(w, ev)) return fail("not a setting, random or timed event line");
+    if (w.size() < 2 || !ParseTimedEvent(w, ev)) return fail("not a setting, sound, random or timed event line");
     // A later time would have the clock run for ages of timer ticks.
     if (ev.t > kReplayLastMs) return fail("time " + w[0] + " is beyond 24 hours (" + std::to_string(kReplayLastMs) + " ms)");
     if (ev.t < lastT) return fail("time " + w[0] + " is earlier than the line before");

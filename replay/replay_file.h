@@ -28,6 +28,8 @@ constexpr int64_t kReplayLastMs = 86'400'000;
 using ReplaySettings = std::map<std::string, std::pair<std::string, std::string>>;
 
 struct ReplayScript {
+  // "sound off": the run had no sound output, so its game made no sound.
+  bool sound = true;
   ReplaySettings settings;
   std::vector<int64_t> randoms;
   std::vector<ReplayEvent> events;

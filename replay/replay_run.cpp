@@ -12,7 +12,7 @@ int RunReplay(const ReplayScript& script, std::ostream& out, std::ostream& err) 
   GameClock clock;
   TraceTaps trace(clock, silent, store, &out);
   Engine engine(clock, trace.Settings(), random, trace.Sound());
-  engine.SetSoundOn(true);
+  engine.SetSoundOn(script.sound);
   trace.Follow(engine);
 
   int64_t current = 0;  // the millisecond being played

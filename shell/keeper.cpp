@@ -52,7 +52,7 @@ struct Playback {
         trace(clock, realSound, store, traceOut),
         engine(clock, trace.Settings(), random, trace.Sound()),
         live(engine, clock, now) {
-    engine.SetSoundOn(soundOn);
+    engine.SetSoundOn(soundOn && script.sound);
     trace.Follow(engine);
     live.SetHaltCheck([this] { return random.RanOut(); });
   }
@@ -144,7 +144,7 @@ std::string GameKeeper::ReplayText() {
       std::string("game ") + GameLetter(s),
       "final score " + std::to_string(s.Score) + ", level " + std::to_string(s.Level),
   };
-  return recording_.ReplayText(comments, user_.clock().Now());
+  return recording_.ReplayText(comments, user_.clock().Now(), s.SoundOn);
 }
 
 bool GameKeeper::SaveTo(const QString& path) {

@@ -166,7 +166,24 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
                                            "50 start sideways", "-5 power", "5x power", "random", "random 1 -2",
                                            "random 1 x", "setting HiScoreA", "setting A 1 2", "power",
                                            "0 power extra", "10 reset now", "86400001 end",
-                                           "999999999999999999 end"));
+                                           "999999999999999999 end", "sound", "sound maybe", "sound off now"));
+
+// A run without a sound output: its game made no sound, so its trace has
+// none, while everything else is the same as with sound.
+TEST(Replay, ARunWithoutSoundTracesNoSounds) {
+  const std::string game = "random 1 1\n0 power\n100 start down\n200 start up\n5200 power\n5300 end\n";
+  const Result loud = Replay(game);
+  const Result silent = Replay("sound off\n" + game);
+  ASSERT_EQ(silent.status, 0) << silent.err;
+  std::vector<std::string> quietened;
+  for (const std::string& l : loud.lines) {
+    if (l.find(" sound ") == std::string::npos && l.find(" silence") == std::string::npos) quietened.push_back(l);
+  }
+  EXPECT_TRUE(Has(loud, "200 sound Start"));
+  EXPECT_TRUE(Has(loud, "5200 silence"));
+  EXPECT_EQ(silent.lines, quietened);
+  EXPECT_EQ(Replay("sound on\n" + game).lines, loud.lines);
+}
 
 TEST(Replay, ADayIsTheLatestTime) {
   const Result r = Replay("0 power\n10 start down\n86400000 end\n");

@@ -67,11 +67,11 @@ quit_program
 end="$(awk '$2 == "end" { print $1 }' "$saved")"
 awk -v end="$end" '$1 <= end' "$work/live.trace" >"$work/live_to_end.trace"
 [ -s "$work/replayed.trace" ] || fail "empty trace"
-# The unit runs with "(no sound)", which makes no sounds; the replay always
-# traces them.
-grep -v ' sound \| silence$' "$work/replayed.trace" >"$work/replayed_silent.trace" || true
-cmp "$work/replayed_silent.trace" "$work/live_to_end.trace" || {
-  diff "$work/replayed_silent.trace" "$work/live_to_end.trace" | head -20
+# The unit runs with "(no sound)": the saved game says so, and its replay
+# makes no sounds either.
+grep -qx 'sound off' "$saved" || fail "the saved game of a silent run lacks 'sound off'"
+cmp "$work/replayed.trace" "$work/live_to_end.trace" || {
+  diff "$work/replayed.trace" "$work/live_to_end.trace" | head -20
   fail "the saved game replays differently from the live trace"
 }
 grep -q ' Im_Man' "$work/replayed.trace" || fail "the man never moved in the trace"

@@ -163,6 +163,23 @@ TEST_F(Kept, AGameSavedReplaysToTheWindowsLiveTrace) {
   EXPECT_EQ(Replayed(saved), trace);
 }
 
+TEST_F(Kept, AGameWithoutSoundSavedReplaysToItsSilentTrace) {
+  engine.SetSoundOn(false);  // as PLAY with "(no sound)"
+  Click("Puls_GameOn");
+  Click("Puls_Start", true);
+  Step(5000);
+  Press(Qt::Key_Left, 180);
+  Step(20000);  // misses: sounds the game does not make
+  ASSERT_TRUE(keeper.SaveTo(Temp("silent.txt")));
+  run.Flush();
+  const std::string saved = ReadAll(Temp("silent.txt").toStdString());
+  EXPECT_NE(saved.find("\nsound off\n"), std::string::npos) << saved.substr(0, 300);
+  const std::string trace = liveTrace.str();
+  EXPECT_EQ(trace.find(" sound "), std::string::npos);
+  EXPECT_NE(trace.find(" Im_Miss on"), std::string::npos);
+  EXPECT_EQ(Replayed(saved), trace);
+}
+
 std::vector<fs::path> RecordedGames() {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(VINELARK_RECORDINGS_DIR)) {
@@ -244,14 +261,14 @@ std::string Huge() {
 }
 
 const BadFile kBadFiles[] = {
-    {"malformed", [] { return std::string("0 power\n5 jump\n"); }, ": line 2: not a setting, random or timed event line"},
+    {"malformed", [] { return std::string("0 power\n5 jump\n"); }, ": line 2: not a setting, sound, random or timed event line"},
     {"out_of_order", [] { return std::string("50 power\n40 power\n"); }, ": line 2: time 40 is earlier than the line before"},
     {"truncated_mid_line",
      [] {
        const std::string full = ReadAll(fs::path(VINELARK_RECORDINGS_DIR) / "b_six_rescues.txt");
        return full.substr(0, full.find(" key Left down") + 5);
      },
-     ": not a setting, random or timed event line"},
+     ": not a setting, sound, random or timed event line"},
     {"truncated_draws",
      [] { return std::string("0 power\n300 start down\n1000 start up\nrandom 1 2\n60000 end\n"); },
      "The recorded random draws ran out at "},
