@@ -340,16 +340,21 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::focusOutEvent(QFocusEvent* event) {
   LoseMouse();
+  ReleaseKeys();  // the releases would go elsewhere
   QWidget::focusOutEvent(event);
 }
 
 void TForm1::hideEvent(QHideEvent* event) {
   LoseMouse();
+  ReleaseKeys();
   QWidget::hideEvent(event);
 }
 
 void TForm1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) LoseMouse();
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+    LoseMouse();
+    ReleaseKeys();
+  }
   QWidget::changeEvent(event);
 }
 
@@ -395,6 +400,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     return;
   }
+  heldKeys_ |= 1u << static_cast<int>(key);
   Send(Input::Kind::KeyDown, key);  // auto-repeat arrives as repeated key-downs
 }
 
@@ -407,7 +413,17 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
   // X11 sends a release before every repeated press; only the real one
   // lets the key go.
   if (event->isAutoRepeat()) return;
+  heldKeys_ &= ~(1u << static_cast<int>(key));
   Send(Input::Kind::KeyUp, key);
+}
+
+void TForm1::ReleaseKeys() {
+  for (Key key : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Ctrl}) {
+    const unsigned bit = 1u << static_cast<int>(key);
+    if ((heldKeys_ & bit) == 0) continue;
+    heldKeys_ &= ~bit;
+    Send(Input::Kind::KeyUp, key);
+  }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -64,6 +64,9 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   // What the user does, from the keys, the mouse or a gamepad: the game
   // takes it at the wall clock's now.
   void UserInput(const Input& input) { live_->Send(input); }
+  // Lets go of the game keys held down on this window, as their releases
+  // would: the window loses the keyboard, or the game is about to pause.
+  void ReleaseKeys();
   // The connected gamepads, named in the joystick area's hint.
   void SetPadNames(const QStringList& names);
   int DragX = 0;
@@ -115,6 +118,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void PaintPauseLayer(QPainter& p) const;
 
   LiveGame* live_;
+  unsigned heldKeys_ = 0;  // a bit for each game key held down here
   bool pausedLook_ = false;
 
   std::vector<Element> elements_;         // in stacking order

@@ -119,6 +119,9 @@ template <typename F>
 auto GameKeeper::PausedFor(F dialog) {
   const bool wasPaused = form_.Game().Paused();
   LiveGame* shown = &form_.Game();
+  // The dialog takes the keyboard: CTRL of Ctrl+S is let go while the game
+  // still hears it.
+  form_.ReleaseKeys();
   shown->SetPaused(true);
   auto result = dialog();
   // The dialog may have started a playback: only the game paused here resumes.
@@ -255,6 +258,7 @@ void GameKeeper::StopPlayback() {
 
 void GameKeeper::SetPaused(bool paused) {
   LiveGame& shown = form_.Game();
+  if (paused) form_.ReleaseKeys();  // a key let go while paused would go unheard
   shown.SetPaused(paused);
   if (paused) {
     sound_.Pause();

@@ -69,6 +69,7 @@ class Kept : public ::testing::Test {
     GameKeeper::Hooks h;
     h.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
     h.now = [this] { return now; };
+    h.savePath = [this](const QString&) { return savePath; };
     return h;
   }
   // The wall clock moves on in wake-ups no later than a real one would be.
@@ -121,6 +122,7 @@ class Kept : public ::testing::Test {
   TForm1 form{live};
   QMenu options;
   std::vector<std::string> messages;
+  QString savePath;  // what the save dialog answers
   GameKeeper keeper{form, live, run.Recording(), player, options, Hooks()};
 };
 
@@ -178,6 +180,26 @@ TEST_F(Kept, AGameWithoutSoundSavedReplaysToItsSilentTrace) {
   EXPECT_EQ(trace.find(" sound "), std::string::npos);
   EXPECT_NE(trace.find(" Im_Miss on"), std::string::npos);
   EXPECT_EQ(Replayed(saved), trace);
+}
+
+// Ctrl+S: CTRL is down when the dialog takes the keyboard, and its release
+// goes to the dialog. The game hears it let go first, so the jump button
+// does not stay pressed and the saved game holds the release.
+TEST_F(Kept, TheCtrlOfCtrlSIsLetGoBeforeTheDialog) {
+  Click("Puls_GameOn");
+  QTest::keyPress(&form, Qt::Key_Control);
+  ASSERT_FALSE(form.FindElement(QStringLiteral("Puls_Jump"))->shown);
+  Step(300);
+  savePath = Temp("ctrl.txt");
+  keeper.PM_Save->trigger();
+  EXPECT_TRUE(form.FindElement(QStringLiteral("Puls_Jump"))->shown);
+  const std::string saved = ReadAll(savePath.toStdString());
+  EXPECT_NE(saved.find("300 key Ctrl up\n"), std::string::npos) << saved;
+  // Pausing lets go the same way: a release during the pause goes unheard.
+  QTest::keyPress(&form, Qt::Key_Control);
+  keeper.SetPaused(true);
+  EXPECT_TRUE(form.FindElement(QStringLiteral("Puls_Jump"))->shown);
+  keeper.SetPaused(false);
 }
 
 std::vector<fs::path> RecordedGames() {
