@@ -15,4 +15,6 @@ run startup_time.sh 10
 run tick_period.sh 60
 run window_cpu.sh 60
 run memory_peak.sh 180
+run recording_memory.sh
+run gamepad.sh
 exit $status
