@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include "live_game.h"
 
 class QMenu;
+class QPainter;
 
 namespace vinelark {
 
@@ -26,7 +28,9 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   // only takes the mouse.
   struct Element {
     QString name;
-    QRect rect;
+    QRect rect;          // window pixels at the current size
+    QRect place;         // where it sits at 1x
+    QPointF drawAt;      // where its picture goes, for the picture's scale
     QImage picture;      // as drawn: segments keyed out, buttons opaque
     bool shown = false;
     bool segment = false;  // keyed out, takes no mouse input
@@ -50,6 +54,18 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void SetTop(int top) { move(pos().x(), top); }
 
   const Element* FindElement(const QString& name) const;
+
+  // The size the unit is shown at, one of kZooms (1 by default). Changing
+  // it keeps the window's centre, and keeps the window on its screen.
+  double Zoom() const { return zoom_; }
+  void SetZoom(double zoom);
+  // How dark segments show: 0 not at all, 1 faint, 2 visible.
+  int UnlitSegments() const { return unlit_; }
+  void SetUnlitSegments(int level);
+  void SetAlwaysOnTop(bool on);
+  // The unit as shown, at its current size and the screen's pixel density,
+  // transparent outside its outline.
+  QImage UnitPicture();
   int DragX = 0;
   int DragY = 0;
 
@@ -96,6 +112,9 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void LetGo(const QPoint* releasedAt);
   void LoseMouse();
   void WatchForPopups(bool on);
+  void LoadPictures();
+  void PlaceWindowFor(const QRect& before);
+  void PaintUnlit(QPainter& painter, int index);
 
   LiveGame& live_;
 
@@ -110,6 +129,10 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   bool watchingPopups_ = false;
   QMenu* popupMenu_ = nullptr;
   std::function<void()> onClose_;
+
+  double zoom_ = 1.0;
+  int unlit_ = 0;
+  qreal picturesRatio_ = 0;  // the device pixel ratio the pictures were made for
 };
 
 }  // namespace vinelark

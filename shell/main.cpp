@@ -1,8 +1,8 @@
 // The program's entry point and the one place its parts are made and wired,
 // in the order the program starts: the settings store (the hi-scores are
 // read from it when the engine is built), the random source, the sound
-// player, the game's clock and the engine; then the main window, the about
-// box, hidden, and the start-up dialog.
+// player, the game's clock and the engine; then the main window and its view
+// options, the about box, hidden, and the start-up dialog.
 #include <QApplication>
 
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "settings_store.h"
 #include "sound_player.h"
 #include "time_of_day_random.h"
+#include "view_options.h"
 
 namespace {
 
@@ -58,10 +59,13 @@ int main(int argc, char** argv) {
     sound.CloseSound();
     QCoreApplication::quit();
   });
+  // The stored size, unlit segments and on-top choice, before it shows.
+  ViewOptions view(form, settings);
   form.show();  // visible from the start, but off every screen until PLAY
 
   TAboutForm about;
   TSplashForm splash(form, about, sound, settings, game);
+  view.AddTo(splash.PM_Options);
   splash.show();
   const int status = app.exec();
   sound.CloseSound();
