@@ -266,6 +266,13 @@ void TForm1::LoadPictures() {
   }
 }
 
+QPoint ResizedWindowPlace(const QRect& before, const QSize& now, const QRect& area) {
+  QPoint at(before.x() + (before.width() - now.width()) / 2, before.y() + (before.height() - now.height()) / 2);
+  at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - now.width())));
+  at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - now.height())));
+  return at;
+}
+
 void TForm1::SetZoom(double zoom) {
   if (std::find(std::begin(kZooms), std::end(kZooms), zoom) == std::end(kZooms) || zoom == zoom_) return;
   const QRect before(pos(), size());
@@ -288,14 +295,9 @@ void TForm1::PlaceWindowFor(const QRect& before) {
     move(before.right() + 1 - now.width(), before.bottom() + 1 - now.height());
     return;
   }
-  QPoint at(before.x() + (before.width() - now.width()) / 2, before.y() + (before.height() - now.height()) / 2);
   const QScreen* screen = QGuiApplication::screenAt(before.center());
   if (screen == nullptr) screen = this->screen();
-  const QRect area = screen->availableGeometry();
-  // Kept on the screen; one larger than the screen shows its top left.
-  at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - now.width())));
-  at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - now.height())));
-  move(at);
+  move(ResizedWindowPlace(before, now, screen->availableGeometry()));
 }
 
 void TForm1::SetUnlitSegments(int level) {
@@ -320,7 +322,9 @@ QImage TForm1::UnitPicture() {
   QImage picture(size() * ratio, QImage::Format_ARGB32_Premultiplied);
   picture.setDevicePixelRatio(ratio);
   picture.fill(Qt::transparent);
-  render(&picture, QPoint(), mask());
+  // The region's top left lands on the offset given.
+  const QRegion shape = mask();
+  render(&picture, shape.boundingRect().topLeft(), shape);
   return picture;
 }
 

@@ -22,6 +22,11 @@ class QPainter;
 
 namespace vinelark {
 
+// Where a window that was at `before` goes once resized to `now`: the same
+// centre, moved into `area` (a screen's free area) as far as it fits there,
+// its top left shown first.
+QPoint ResizedWindowPlace(const QRect& before, const QSize& now, const QRect& area);
+
 class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
  public:
   // One picture element of the face: a segment, a button or an area that
