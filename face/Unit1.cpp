@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -9,6 +11,10 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "assets.h"
 #include "layout.h"
@@ -52,10 +58,9 @@ void TForm1::FormCreate() {
   for (const ElementPlace& place : AllElements()) {
     Element e;
     e.name = QString::fromLatin1(place.name);
-    e.rect = QRect(place.x, place.y, place.w, place.h);
+    e.place = QRect(place.x, place.y, place.w, place.h);
+    e.rect = e.place;
     e.segment = IsSegmentName(e.name);
-    const QImage stored = LoadPicture(e.name);
-    e.picture = e.segment ? KeyedOut(stored) : stored;
     elements_.push_back(std::move(e));
   }
   base_ = IndexOf(QStringLiteral("Im_Base"));
@@ -70,16 +75,11 @@ void TForm1::FormCreate() {
   gameB_ = IndexOf(QStringLiteral("Puls_GameB"));
   move_ = IndexOf(QStringLiteral("Puls_Move"));
   const int move = move_;
-
-  // Shared pictures: one rubber, one cake and one face serve every cell.
-  const QImage rubber = At(IndexOf(QStringLiteral("Im_Rubber1201"))).picture;
-  for (Element& e : elements_) {
-    if (e.name.startsWith(QLatin1String("Im_Rubber"))) e.picture = rubber;
+  for (int d = 0; d <= 9; ++d) glyphIndex_[d] = IndexOf(QStringLiteral("Im_Num%1").arg(d));
+  for (int pos = 1; pos <= kDigitPositions; ++pos) {
+    digitIndex_[pos] = IndexOf(QString::fromStdString(DigitPositionName(pos)));
   }
-  At(IndexOf(QStringLiteral("Im_Bonus4"))).picture = At(IndexOf(QStringLiteral("Im_Bonus2"))).picture;
-  const QImage life = At(IndexOf(QStringLiteral("Im_Life1"))).picture;
-  At(IndexOf(QStringLiteral("Im_Life2"))).picture = life;
-  At(IndexOf(QStringLiteral("Im_Life3"))).picture = life;
+  LoadPictures();
 
   // What is shown from the start: the face, the four buttons and the two
   // areas that only take the mouse.
@@ -99,11 +99,6 @@ void TForm1::FormCreate() {
   for (SegmentId id = 0; id < kSegmentCount; ++id) {
     segmentIndex_[id] = IndexOf(QString::fromStdString(SegmentName(id)));
   }
-  for (int pos = 1; pos <= kDigitPositions; ++pos) {
-    digitIndex_[pos] = IndexOf(QString::fromStdString(DigitPositionName(pos)));
-    At(digitIndex_[pos]).picture = QImage();
-  }
-  for (int d = 0; d <= 9; ++d) glyphIndex_[d] = IndexOf(QStringLiteral("Im_Num%1").arg(d));
 
   // Shown as the game stands now, and kept so from here on.
   live_->engine().AttachDisplay(*this);
@@ -193,8 +188,14 @@ void TForm1::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const QRect dirty = event->rect();
   p.fillRect(dirty, Qt::white);
-  for (const Element& e : elements_) {
-    if (e.shown && !e.picture.isNull() && e.rect.intersects(dirty)) p.drawImage(e.rect.topLeft(), e.picture);
+  // Pictures made for another pixel density (the window moved to another
+  // screen) are made again, once.
+  if (devicePixelRatioF() != picturesRatio_) LoadPictures();
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    const Element& e = elements_[i];
+    if (!e.rect.intersects(dirty)) continue;
+    if (unlit_ > 0 && e.segment) PaintUnlit(p, static_cast<int>(i));
+    if (e.shown && !e.picture.isNull()) p.drawImage(e.drawAt, e.picture);
   }
   if (pausedLook_) PaintPauseLayer(p);
 }
@@ -223,15 +224,154 @@ void TForm1::PaintPauseLayer(QPainter& p) const {
   p.fillRect(lcd, QColor(8, 12, 20, 150));
   // Two bars in the readout's amber, outlined dark like the segments.
   p.setRenderHint(QPainter::Antialiasing);
-  const int barW = 16, barH = 52, gap = 14;
-  const QPoint c = lcd.center();
+  // Sized for the unit at 1x, and grown with it.
+  const double barW = 16 * zoom_, barH = 52 * zoom_, gap = 14 * zoom_;
+  const QPointF c = QRectF(lcd).center();
   QLinearGradient amber(0, c.y() - barH / 2, 0, c.y() + barH / 2);
   amber.setColorAt(0, QColor(255, 226, 92));
   amber.setColorAt(1, QColor(236, 140, 20));
-  p.setPen(QPen(QColor(40, 24, 6), 2));
+  p.setPen(QPen(QColor(40, 24, 6), 2 * zoom_));
   p.setBrush(amber);
-  for (int x : {c.x() - gap / 2 - barW, c.x() + gap / 2}) p.drawRoundedRect(QRectF(x, c.y() - barH / 2, barW, barH), 4, 4);
+  for (double x : {c.x() - gap / 2 - barW, c.x() + gap / 2}) {
+    p.drawRoundedRect(QRectF(x, c.y() - barH / 2, barW, barH), 4 * zoom_, 4 * zoom_);
+  }
   p.restore();
+}
+
+void TForm1::PaintUnlit(QPainter& painter, int index) {
+  // The glyph sources are parked off the screen and never shown.
+  if (std::find(std::begin(glyphIndex_), std::end(glyphIndex_), index) != std::end(glyphIndex_)) return;
+  const Element& e = At(index);
+  const bool digit = std::find(std::begin(digitIndex_) + 1, std::end(digitIndex_), index) != std::end(digitIndex_);
+  // A digit position's dark bars are those of the 8; the lit glyph goes over them.
+  const QImage& shadow = digit ? At(glyphIndex_[8]).picture : e.picture;
+  if ((e.shown && !digit) || shadow.isNull()) return;
+  painter.setOpacity(unlit_ == 1 ? 0.07 : 0.18);
+  painter.drawImage(e.drawAt, shadow);
+  painter.setOpacity(1.0);
+}
+
+// --- Size and looks ---------------------------------------------------------
+
+void TForm1::LoadPictures() {
+  // Made once per size and pixel density, never per paint: face pictures
+  // from the stored size at or just above what the screen shows, segments
+  // enlarged from their pixel maps, so both stay sharp.
+  const qreal ratio = devicePixelRatioF();
+  picturesRatio_ = ratio;
+  const double wanted = zoom_ * ratio;
+  double faceScale = kZooms[std::size(kZooms) - 1];
+  for (const double z : kZooms) {
+    if (z >= wanted - 1e-6) {
+      faceScale = z;
+      break;
+    }
+  }
+  const double segmentScale = wanted == 1.5 || wanted == std::floor(wanted) ? wanted : std::ceil(wanted);
+
+  std::vector<qint64> shownBefore;
+  for (const Element& e : elements_) shownBefore.push_back(e.picture.isNull() ? 0 : e.picture.cacheKey());
+  for (Element& e : elements_) {
+    const double scale = e.segment ? segmentScale : faceScale;
+    // A switch's looks are drawn on the switch's own pixel grid.
+    const Element& shownOn = &e == &At(off_) || &e == &At(on_)        ? At(power_)
+                             : &e == &At(gameA_) || &e == &At(gameB_) ? At(game_)
+                                                                       : e;
+    QImage picture = e.segment ? KeyedOut(LoadPicture(e.name), scale)
+                               : LoadPictureAt(e.name, scale, shownOn.place.topLeft());
+    const double ratioOfPicture = scale / zoom_;
+    picture.setDevicePixelRatio(ratioOfPicture);
+    e.drawAt = QPointF(ZoomedRect(e.place, scale).topLeft()) / ratioOfPicture;
+    e.picture = picture;
+  }
+
+  // Shared pictures: one rubber, one cake and one face serve every cell.
+  const QImage rubber = At(IndexOf(QStringLiteral("Im_Rubber1201"))).picture;
+  for (Element& e : elements_) {
+    if (e.name.startsWith(QLatin1String("Im_Rubber"))) e.picture = rubber;
+  }
+  At(IndexOf(QStringLiteral("Im_Bonus4"))).picture = At(IndexOf(QStringLiteral("Im_Bonus2"))).picture;
+  const QImage life = At(IndexOf(QStringLiteral("Im_Life1"))).picture;
+  At(IndexOf(QStringLiteral("Im_Life2"))).picture = life;
+  At(IndexOf(QStringLiteral("Im_Life3"))).picture = life;
+
+  // The switches and the digit positions keep the look they showed, now at
+  // this size.
+  auto keepLook = [&](int index, std::initializer_list<int> looks) {
+    const qint64 before = shownBefore[static_cast<size_t>(index)];
+    At(index).picture = QImage();
+    for (const int look : looks) {
+      if (before != 0 && before == shownBefore[static_cast<size_t>(look)]) At(index).picture = At(look).picture;
+    }
+  };
+  keepLook(power_, {off_, on_});
+  keepLook(game_, {gameA_, gameB_});
+  for (int pos = 1; pos <= kDigitPositions; ++pos) {
+    keepLook(digitIndex_[pos], {glyphIndex_[0], glyphIndex_[1], glyphIndex_[2], glyphIndex_[3], glyphIndex_[4],
+                                glyphIndex_[5], glyphIndex_[6], glyphIndex_[7], glyphIndex_[8], glyphIndex_[9]});
+  }
+}
+
+QPoint ResizedWindowPlace(const QRect& before, const QSize& now, const QRect& area) {
+  QPoint at(before.x() + (before.width() - now.width()) / 2, before.y() + (before.height() - now.height()) / 2);
+  at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - now.width())));
+  at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - now.height())));
+  return at;
+}
+
+void TForm1::SetZoom(double zoom) {
+  if (std::find(std::begin(kZooms), std::end(kZooms), zoom) == std::end(kZooms) || zoom == zoom_) return;
+  const QRect before(pos(), size());
+  zoom_ = zoom;
+  for (Element& e : elements_) e.rect = ZoomedRect(e.place, zoom_);
+  LoadPictures();
+  setFixedSize(ZoomedRect(QRect(0, 0, kFaceWidth, kFaceHeight), zoom_).size());
+  setMask(LoadOutline(zoom_));
+  PlaceWindowFor(before);
+  update();
+}
+
+void TForm1::PlaceWindowFor(const QRect& before) {
+  const QSize now = size();
+  bool seen = false;
+  for (const QScreen* screen : QGuiApplication::screens()) seen = seen || screen->geometry().intersects(before);
+  if (!seen) {
+    // Still parked off every screen before PLAY: grown up and to the left,
+    // away from the screens, it stays off them.
+    move(before.right() + 1 - now.width(), before.bottom() + 1 - now.height());
+    return;
+  }
+  const QScreen* screen = QGuiApplication::screenAt(before.center());
+  if (screen == nullptr) screen = this->screen();
+  move(ResizedWindowPlace(before, now, screen->availableGeometry()));
+}
+
+void TForm1::SetUnlitSegments(int level) {
+  level = std::clamp(level, 0, 2);
+  if (level == unlit_) return;
+  unlit_ = level;
+  update();
+}
+
+void TForm1::SetAlwaysOnTop(bool on) {
+  if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+  // A new flag makes a new native window, hidden: put it back as it was.
+  const QPoint at = pos();
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  move(at);
+  if (visible) show();
+}
+
+QImage TForm1::UnitPicture() {
+  const qreal ratio = devicePixelRatioF();
+  QImage picture(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  // The region's top left lands on the offset given.
+  const QRegion shape = mask();
+  render(&picture, shape.boundingRect().topLeft(), shape);
+  return picture;
 }
 
 // --- Mouse ------------------------------------------------------------------

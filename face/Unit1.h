@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -22,13 +23,20 @@ class QPainter;
 
 namespace vinelark {
 
+// Where a window that was at `before` goes once resized to `now`: the same
+// centre, moved into `area` (a screen's free area) as far as it fits there,
+// its top left shown first.
+QPoint ResizedWindowPlace(const QRect& before, const QSize& now, const QRect& area);
+
 class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
  public:
   // One picture element of the face: a segment, a button or an area that
   // only takes the mouse.
   struct Element {
     QString name;
-    QRect rect;
+    QRect rect;          // window pixels at the current size
+    QRect place;         // where it sits at 1x
+    QPointF drawAt;      // where its picture goes, for the picture's scale
     QImage picture;      // as drawn: segments keyed out, buttons opaque
     bool shown = false;
     bool segment = false;  // keyed out, takes no mouse input
@@ -69,6 +77,17 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void ReleaseKeys();
   // The connected gamepads, named in the joystick area's hint.
   void SetPadNames(const QStringList& names);
+  // The size the unit is shown at, one of kZooms (1 by default). Changing
+  // it keeps the window's centre, and keeps the window on its screen.
+  double Zoom() const { return zoom_; }
+  void SetZoom(double zoom);
+  // How dark segments show: 0 not at all, 1 faint, 2 visible.
+  int UnlitSegments() const { return unlit_; }
+  void SetUnlitSegments(int level);
+  void SetAlwaysOnTop(bool on);
+  // The unit as shown, at its current size and the screen's pixel density,
+  // transparent outside its outline.
+  QImage UnitPicture();
   int DragX = 0;
   int DragY = 0;
 
@@ -116,6 +135,9 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void LoseMouse();
   void WatchForPopups(bool on);
   void PaintPauseLayer(QPainter& p) const;
+  void LoadPictures();
+  void PlaceWindowFor(const QRect& before);
+  void PaintUnlit(QPainter& painter, int index);
 
   LiveGame* live_;
   unsigned heldKeys_ = 0;  // a bit for each game key held down here
@@ -132,6 +154,10 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   bool watchingPopups_ = false;
   QMenu* popupMenu_ = nullptr;
   std::function<void()> onClose_;
+
+  double zoom_ = 1.0;
+  int unlit_ = 0;
+  qreal picturesRatio_ = 0;  // the device pixel ratio the pictures were made for
 };
 
 }  // namespace vinelark

@@ -1,10 +1,10 @@
 // The program's entry point and the one place its parts are made and wired,
 // in the order the program starts: the settings store (the hi-scores are
 // read from it when the engine is built), the random source, the sound
-// player, the game's clock and the engine; then the main window, the about
-// box, hidden, the start-up dialog and the keeper of games. The run is
-// recorded from the start: the engine reads its settings and draws through
-// recording wrappers, and every input it takes is noted.
+// player, the game's clock and the engine; then the main window and its view
+// options, the about box, hidden, the start-up dialog and the keeper of
+// games. The run is recorded from the start: the engine reads its settings
+// and draws through recording wrappers, and every input it takes is noted.
 #include <QApplication>
 
 #include <cstdio>
@@ -26,6 +26,7 @@
 #include "settings_store.h"
 #include "sound_player.h"
 #include "time_of_day_random.h"
+#include "view_options.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
     sound.CloseSound();
     QCoreApplication::quit();
   });
+  // The stored size, unlit segments and on-top choice, before it shows.
+  ViewOptions view(form, settings);
   form.show();  // visible from the start, but off every screen until PLAY
 
   TAboutForm about;
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
   TSplashForm splash(form, about, sound, settings, game, hooks);
   GameKeeper keeper(form, game, run.Recording(), sound, *splash.PM_Options);
   if (!options.playFile.isEmpty()) playBack = [&keeper, &options] { keeper.PlayBack(options.playFile); };
+  view.AddTo(splash.PM_Options);
   splash.show();
   const int status = app.exec();
   sound.CloseSound();

@@ -29,18 +29,20 @@ past_dialog() {
   xdotool mousemove $((dx + 134)) $((dy + 365)) click 1; sleep 1      # PLAY
   xdotool mousemove 512 384 key Return; sleep 1                       # the note, centred
 }
-# The main window: the 516x579 one with the program's title.
+# The main window: the one with the program's title, 516x579 unless another
+# size is given (main_window W H).
 main_window() {
   wid="" mx="" my=""
+  local width="${1:-516}" height="${2:-579}"
   for w in $(xdotool search --name 'Vinelark \(Ortix, Tabletop\) Simulator'); do
     eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" = 516 ] && [ "$HEIGHT" = 579 ] && { wid=$w mx=$X my=$Y; }
+    [ "$WIDTH" = "$width" ] && [ "$HEIGHT" = "$height" ] && { wid=$w mx=$X my=$Y; }
   done
   return 0
 }
 start_program() {
   launch_program
   past_dialog
-  main_window
+  main_window "$@"
   [ -n "$wid" ] || { echo "no main window"; exit 1; }
 }

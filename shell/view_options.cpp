@@ -1,0 +1,151 @@
+#include "view_options.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <iterator>
+
+#include "Unit1.h"
+#include "assets.h"
+#include "engine.h"
+
+namespace vinelark {
+namespace {
+
+constexpr int kZoomCount = int(std::size(kZooms));
+
+int Percent(double zoom) { return int(zoom * 100 + 0.5); }
+
+// The place in kZooms of a stored percentage; -1 when it is none of them.
+int ZoomIndexOf(int percent) {
+  for (int i = 0; i < kZoomCount; ++i) {
+    if (Percent(kZooms[i]) == percent) return i;
+  }
+  return -1;
+}
+
+int ZoomIndexOf(double zoom) { return ZoomIndexOf(Percent(zoom)); }
+
+}  // namespace
+
+ViewOptions::ViewOptions(TForm1& form, SettingsStore& settings, Hooks hooks)
+    : form_(form), settings_(settings), hooks_(std::move(hooks)) {
+  if (!hooks_.askSavePath) {
+    hooks_.askSavePath = [this] {
+      QFileDialog dialog(&form_, QStringLiteral("Save picture"), QDir::homePath(),
+                         QStringLiteral("PNG pictures (*.png)"));
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setDefaultSuffix(QStringLiteral("png"));
+      dialog.selectFile(QStringLiteral("vinelark.png"));
+      return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                      : QString();
+    };
+  }
+  if (!hooks_.tell) {
+    hooks_.tell = [this](const QString& text) {
+      QMessageBox::warning(&form_, QStringLiteral("Save picture"), text);
+    };
+  }
+  // A missing or unusable value leaves the default, and nothing is written.
+  const int zoom = ZoomIndexOf(settings_.ReadInteger("Zoom", 100));
+  if (zoom > 0) form_.SetZoom(kZooms[zoom]);
+  const int unlit = settings_.ReadInteger("UnlitSegments", 0);
+  if (unlit == 1 || unlit == 2) form_.SetUnlitSegments(unlit);
+  if (settings_.ReadInteger("OnTop", 0) == 1) form_.SetAlwaysOnTop(true);
+}
+
+QAction* ViewOptions::Item(QMenu* menu, const QString& caption, const QKeySequence& key) {
+  auto* action = new QAction(caption, menu);
+  action->setShortcut(key);
+  // Like the menu's other items: the shortcut works on the main window.
+  action->setShortcutContext(Qt::WindowShortcut);
+  menu->addAction(action);
+  form_.addAction(action);
+  return action;
+}
+
+void ViewOptions::AddTo(QMenu* options) {
+  QMenu* size = options->addMenu(QStringLiteral("Size"));
+  auto* sizes = new QActionGroup(size);
+  for (int i = 0; i < kZoomCount; ++i) {
+    const QString caption = QStringLiteral("%1x").arg(kZooms[i]);
+    SizeItems[i] = Item(size, caption, i == 0 ? QKeySequence(Qt::CTRL | Qt::Key_0) : QKeySequence());
+    SizeItems[i]->setCheckable(true);
+    SizeItems[i]->setChecked(ZoomIndexOf(form_.Zoom()) == i);
+    sizes->addAction(SizeItems[i]);
+    connect(SizeItems[i], &QAction::triggered, this, [this, i] { ChooseZoom(i); });
+  }
+  size->addSeparator();
+  Larger = Item(size, QStringLiteral("Larger"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+  // Ctrl+= is Ctrl++ without Shift on most keyboards.
+  Larger->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  Smaller = Item(size, QStringLiteral("Smaller"), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  connect(Larger, &QAction::triggered, this, [this] { ChooseZoom(ZoomIndexOf(form_.Zoom()) + 1); });
+  connect(Smaller, &QAction::triggered, this, [this] { ChooseZoom(ZoomIndexOf(form_.Zoom()) - 1); });
+
+  QMenu* unlit = options->addMenu(QStringLiteral("Unlit segments"));
+  auto* levels = new QActionGroup(unlit);
+  const QString captions[3] = {QStringLiteral("Off"), QStringLiteral("Faint"), QStringLiteral("Visible")};
+  for (int level = 0; level < 3; ++level) {
+    UnlitItems[level] = Item(unlit, captions[level], QKeySequence());
+    UnlitItems[level]->setCheckable(true);
+    UnlitItems[level]->setChecked(form_.UnlitSegments() == level);
+    levels->addAction(UnlitItems[level]);
+    connect(UnlitItems[level], &QAction::triggered, this, [this, level] { ChooseUnlit(level); });
+  }
+
+  OnTop = Item(options, QStringLiteral("Always on top"), QKeySequence());
+  OnTop->setCheckable(true);
+  OnTop->setChecked(form_.windowFlags() & Qt::WindowStaysOnTopHint);
+  connect(OnTop, &QAction::toggled, this, [this](bool on) { ChooseOnTop(on); });
+
+  options->addSeparator();
+  CopyPicture = Item(options, QStringLiteral("Copy picture"), QKeySequence(Qt::CTRL | Qt::Key_C));
+  connect(CopyPicture, &QAction::triggered, this,
+          [this] { QGuiApplication::clipboard()->setImage(form_.UnitPicture()); });
+  SavePicture = Item(options, QStringLiteral("Save picture..."), QKeySequence());
+  connect(SavePicture, &QAction::triggered, this, [this] { SavePictureAsked(); });
+}
+
+void ViewOptions::ChooseZoom(int which) {
+  if (which < 0 || which >= kZoomCount) return;
+  if (SizeItems[which] != nullptr) SizeItems[which]->setChecked(true);
+  if (kZooms[which] == form_.Zoom()) return;
+  form_.SetZoom(kZooms[which]);
+  settings_.WriteInteger("Zoom", Percent(kZooms[which]));
+}
+
+void ViewOptions::ChooseUnlit(int level) {
+  if (level == form_.UnlitSegments()) return;
+  form_.SetUnlitSegments(level);
+  settings_.WriteInteger("UnlitSegments", level);
+}
+
+void ViewOptions::ChooseOnTop(bool on) {
+  if (bool(form_.windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+  form_.SetAlwaysOnTop(on);
+  settings_.WriteInteger("OnTop", on ? 1 : 0);
+}
+
+bool ViewOptions::SavePictureTo(const QString& path, QString* error) {
+  QImageWriter writer(path, "png");
+  if (writer.write(form_.UnitPicture())) return true;
+  if (error != nullptr) *error = QStringLiteral("The picture could not be saved to %1: %2.").arg(path, writer.errorString());
+  return false;
+}
+
+void ViewOptions::SavePictureAsked() {
+  const QString path = hooks_.askSavePath();
+  if (path.isEmpty()) return;
+  QString error;
+  if (!SavePictureTo(path, &error)) hooks_.tell(error);
+}
+
+}  // namespace vinelark
