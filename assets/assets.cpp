@@ -14,7 +14,8 @@ bool IsZoom(double zoom) { return std::find(std::begin(kZooms), std::end(kZooms)
 
 // Where the face's pictures for a whole zoom are kept.
 QString FaceFile(const QString& name, int zoom) {
-  return zoom == 1 ? QStringLiteral(":/face/%1.jpg").arg(name) : QStringLiteral(":/face@%1x/%2.jpg").arg(zoom).arg(name);
+  return zoom == 1 ? QStringLiteral(":/face/%1.jpg").arg(name)
+                   : QStringLiteral(":/face@%1x/%2.jpg").arg(zoom).arg(name);
 }
 
 QString SegmentFile(const QString& name) { return QStringLiteral(":/segments/%1.bmp").arg(name); }
@@ -80,7 +81,8 @@ QImage LoadPicture(const QString& name) {
 
 QIcon LoadIcon() {
   QIcon icon;
-  for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(file.filePath());
+  for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+    icon.addFile(file.filePath());
   return icon;
 }
 

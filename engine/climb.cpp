@@ -143,14 +143,11 @@ void Engine::TimerGameTimer() {
       BonusTime = 30;
       MostraBonusN();
       break;
-    case 176:
-      TimeWarning = true;
-      break;
+    case 176: TimeWarning = true; break;
     case 208:
       ProcMiss();  // time is up
       break;
-    default:
-      break;
+    default: break;
   }
   ++TickCount;
 }

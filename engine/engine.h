@@ -205,8 +205,8 @@ class SettingsStore {
 // writeName only when it beats both hi and what is stored under readName
 // now, which another copy of the program may have raised meanwhile. True
 // when it wrote; hi then holds score.
-bool StoreBeatenHiScore(SettingsStore& store, const std::string& readName, const std::string& writeName,
-                        int& hi, int score);
+bool StoreBeatenHiScore(SettingsStore& store, const std::string& readName, const std::string& writeName, int& hi,
+                        int score);
 
 // ---------------------------------------------------------------------------
 // Randomness (in: climb.cpp draws; time_of_day_random.h is the program's)
@@ -239,7 +239,7 @@ struct Console {
   bool jumpShown = true;   // hidden while CTRL is held
   bool startShown = true;  // hidden while start is held
   bool powerOn = false;
-  int gameLook = 1;        // the game the select switch shows, 1 or 2
+  int gameLook = 1;  // the game the select switch shows, 1 or 2
   bool operator==(const Console&) const = default;
 };
 

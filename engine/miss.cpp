@@ -4,8 +4,8 @@
 
 namespace vinelark {
 
-bool StoreBeatenHiScore(SettingsStore& store, const std::string& readName, const std::string& writeName,
-                        int& hi, int score) {
+bool StoreBeatenHiScore(SettingsStore& store, const std::string& readName, const std::string& writeName, int& hi,
+                        int score) {
   if (score <= hi || score <= store.ReadInteger(readName, hi)) return false;
   hi = score;
   store.WriteInteger(writeName, hi);
@@ -56,9 +56,7 @@ void Engine::TimerMissTimer() {
       GameState = GameState::GameOver;
       SetTimer(TimerId::TimerMiss, 500);
       break;
-    default:
-      SetTimer(TimerId::TimerMiss, 500);
-      break;
+    default: SetTimer(TimerId::TimerMiss, 500); break;
   }
 
   // The game-over display blinks the indicator of the game just played.

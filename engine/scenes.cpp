@@ -26,9 +26,7 @@ void Engine::TimerStartTimer() {
   switch (StartStep) {
     case 1:
     case 2:
-    case 3:
-      MonkeyClimbs(StartStep, TimerId::TimerStart);
-      break;
+    case 3: MonkeyClimbs(StartStep, TimerId::TimerStart); break;
     case 4:
       Score = 0;
       TrasformaScore(Score);
@@ -38,8 +36,7 @@ void Engine::TimerStartTimer() {
       PreparaSchermo();
       Enable(TimerId::TimerStart, false);
       break;
-    default:
-      break;
+    default: break;
   }
   ++StartStep;
 }
@@ -103,9 +100,7 @@ void Engine::TimerBonusTimer() {
       break;
     case 5:
     case 6:
-    case 7:
-      MonkeyClimbs(BonusStep - 4, TimerId::TimerBonus);
-      break;
+    case 7: MonkeyClimbs(BonusStep - 4, TimerId::TimerBonus); break;
     case 8:
       TrasformaScore(Score);
       MostraTuttoScore(true);
@@ -132,8 +127,7 @@ void Engine::TimerBonusTimer() {
       BonusStep = 3;  // back to the climb up (step 4)
       SetTimer(TimerId::TimerBonus, 2000);
       break;
-    default:
-      break;
+    default: break;
   }
   ++BonusStep;
 }

@@ -123,9 +123,8 @@ std::string DigitPositionName(int pos) {
 
 const char* TimerName(TimerId id) {
   static constexpr const char* kNames[kTimerCount] = {
-      "TimerGame",      "TimerStart",     "TimerMiss",      "TimerBonus",
-      "TimerMove",      "TimerMoveUp",    "TimerMoveDown",  "TimerJumpLeft",
-      "TimerJumpRight", "TimerCake",      "TimerGameAblink", "TimerGameBblink"};
+      "TimerGame",     "TimerStart",    "TimerMiss",      "TimerBonus", "TimerMove",       "TimerMoveUp",
+      "TimerMoveDown", "TimerJumpLeft", "TimerJumpRight", "TimerCake",  "TimerGameAblink", "TimerGameBblink"};
   int i = static_cast<int>(id);
   return (i >= 0 && i < kTimerCount) ? kNames[i] : "";
 }
@@ -137,7 +136,7 @@ int CreationInterval(TimerId id) {
 }
 
 const char* SampleName(Sample s) {
-  static constexpr const char* kNames[kSampleCount] = {"Start", "Move",   "Jump", "MoveUp", "Bonus",
+  static constexpr const char* kNames[kSampleCount] = {"Start",  "Move", "Jump", "MoveUp", "Bonus",
                                                        "Bonus2", "Miss", "Cake", "Over"};
   int i = static_cast<int>(s);
   return (i >= 0 && i < kSampleCount) ? kNames[i] : "";

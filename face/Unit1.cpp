@@ -1,15 +1,15 @@
 #include "Unit1.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QToolTip>
 
 #include <algorithm>
@@ -30,8 +30,7 @@ const QString kHintGameB = QStringLiteral("Game B selected (press to select Game
 
 bool IsSegmentName(const QString& n) {
   // Every LCD element, the digit glyph sources included, is keyed out.
-  return n.startsWith(QLatin1String("Im_")) && n != QLatin1String("Im_Base") &&
-         n != QLatin1String("Im_ScreenTop");
+  return n.startsWith(QLatin1String("Im_")) && n != QLatin1String("Im_Base") && n != QLatin1String("Im_ScreenTop");
 }
 
 }  // namespace
@@ -147,9 +146,10 @@ void TForm1::SetPicture(int index, const QImage& picture) {
 }
 
 void TForm1::SetPadNames(const QStringList& names) {
-  At(move_).hint = names.isEmpty() ? QStringLiteral("Use arrow keys to move")
-                                   : QStringLiteral("Use arrow keys or the gamepad to move (%1)")
-                                         .arg(names.join(QStringLiteral(", ")));
+  At(move_).hint =
+      names.isEmpty()
+          ? QStringLiteral("Use arrow keys to move")
+          : QStringLiteral("Use arrow keys or the gamepad to move (%1)").arg(names.join(QStringLiteral(", ")));
 }
 
 // --- SegmentDisplay ---------------------------------------------------------
@@ -276,9 +276,9 @@ void TForm1::LoadPictures() {
     // A switch's looks are drawn on the switch's own pixel grid.
     const Element& shownOn = &e == &At(off_) || &e == &At(on_)        ? At(power_)
                              : &e == &At(gameA_) || &e == &At(gameB_) ? At(game_)
-                                                                       : e;
-    QImage picture = e.segment ? KeyedOut(LoadPicture(e.name), scale)
-                               : LoadPictureAt(e.name, scale, shownOn.place.topLeft());
+                                                                      : e;
+    QImage picture =
+        e.segment ? KeyedOut(LoadPicture(e.name), scale) : LoadPictureAt(e.name, scale, shownOn.place.topLeft());
     const double ratioOfPicture = scale / zoom_;
     picture.setDevicePixelRatio(ratioOfPicture);
     e.drawAt = QPointF(ZoomedRect(e.place, scale).topLeft()) / ratioOfPicture;

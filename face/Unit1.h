@@ -34,10 +34,10 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   // only takes the mouse.
   struct Element {
     QString name;
-    QRect rect;          // window pixels at the current size
-    QRect place;         // where it sits at 1x
-    QPointF drawAt;      // where its picture goes, for the picture's scale
-    QImage picture;      // as drawn: segments keyed out, buttons opaque
+    QRect rect;      // window pixels at the current size
+    QRect place;     // where it sits at 1x
+    QPointF drawAt;  // where its picture goes, for the picture's scale
+    QImage picture;  // as drawn: segments keyed out, buttons opaque
     bool shown = false;
     bool segment = false;  // keyed out, takes no mouse input
     QString hint;
@@ -143,8 +143,8 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   unsigned heldKeys_ = 0;  // a bit for each game key held down here
   bool pausedLook_ = false;
 
-  std::vector<Element> elements_;         // in stacking order
-  std::vector<int> segmentIndex_;         // engine segment id -> element
+  std::vector<Element> elements_;  // in stacking order
+  std::vector<int> segmentIndex_;  // engine segment id -> element
   int digitIndex_[kDigitPositions + 1] = {};
   int glyphIndex_[10] = {};
   int base_ = -1, screenTop_ = -1, jump_ = -1, power_ = -1, game_ = -1, start_ = -1;

@@ -57,8 +57,7 @@ size_t GameRecording::Bytes() const {
          settings_.capacity() * sizeof(Setting);
 }
 
-std::string GameRecording::ReplayText(const std::vector<std::string>& comments, int64_t endMs,
-                                      bool soundOn) const {
+std::string GameRecording::ReplayText(const std::vector<std::string>& comments, int64_t endMs, bool soundOn) const {
   std::string text;
   text.reserve(64 + draws_.size() * 3 + inputs_.size() * 20);
   for (const std::string& c : comments) text += "# " + c + "\n";

@@ -126,7 +126,8 @@ bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error) {
     ReplayEvent ev;
     if (w.size() < 2 || !ParseTimedEvent(w, ev)) return fail("not a setting, sound, random or timed event line");
     // A later time would have the clock run for ages of timer ticks.
-    if (ev.t > kReplayLastMs) return fail("time " + w[0] + " is beyond 24 hours (" + std::to_string(kReplayLastMs) + " ms)");
+    if (ev.t > kReplayLastMs)
+      return fail("time " + w[0] + " is beyond 24 hours (" + std::to_string(kReplayLastMs) + " ms)");
     if (ev.t < lastT) return fail("time " + w[0] + " is earlier than the line before");
     lastT = ev.t;
     script.events.push_back(ev);

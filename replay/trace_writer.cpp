@@ -5,8 +5,7 @@
 
 namespace vinelark {
 
-TraceWriter::TraceWriter(const GameClock& clock, std::ostream& out)
-    : clock_(clock), out_(out), current_(clock.Now()) {}
+TraceWriter::TraceWriter(const GameClock& clock, std::ostream& out) : clock_(clock), out_(out), current_(clock.Now()) {}
 
 void TraceWriter::Follow(Engine& engine) {
   shown_ = printed_ = engine.Screen();

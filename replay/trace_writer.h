@@ -46,9 +46,9 @@ class TraceWriter : public SegmentDisplay {
 
   const GameClock& clock_;
   std::ostream& out_;
-  int64_t current_ = 0;       // the millisecond being gathered
-  Screen shown_;              // as the engine has told it so far
-  Screen printed_;            // as it stood at the last print
+  int64_t current_ = 0;  // the millisecond being gathered
+  Screen shown_;         // as the engine has told it so far
+  Screen printed_;       // as it stood at the last print
   std::vector<std::string> events_;
 };
 

@@ -56,8 +56,7 @@ Gamepad::Timing Gamepad::DesktopTiming() {
 
 QString Gamepad::UserMappingsPath() {
   // The folder QSettings keeps the organisation's files in.
-  const QSettings ini(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
-                      QStringLiteral("Tandrup"));
+  const QSettings ini(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"), QStringLiteral("Tandrup"));
   return QFileInfo(ini.fileName()).path() + QStringLiteral("/gamecontrollerdb.txt");
 }
 
@@ -73,8 +72,7 @@ Gamepad::Gamepad(const Timing& timing, const QString& mappingsPath, QObject* par
   if (!sdlUp_) return;
 
   if (!mappingsPath.isEmpty() && QFileInfo(mappingsPath).isFile()) {
-    userMappings_ =
-        std::max(0, SDL_GameControllerAddMappingsFromFile(QFile::encodeName(mappingsPath).constData()));
+    userMappings_ = std::max(0, SDL_GameControllerAddMappingsFromFile(QFile::encodeName(mappingsPath).constData()));
   }
 
   poll_.setTimerType(Qt::PreciseTimer);
@@ -142,9 +140,7 @@ void Gamepad::Handle(const SDL_Event& event) {
       // The device index may be stale by now; look at them all.
       OpenNewPads();
       break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      ClosePad(event.cdevice.which);
-      break;
+    case SDL_CONTROLLERDEVICEREMOVED: ClosePad(event.cdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (Pad* pad = Find(event.cbutton.which); pad != nullptr && event.cbutton.button < 32) {
@@ -188,8 +184,7 @@ void Gamepad::OpenNewPads() {
 }
 
 void Gamepad::ClosePad(std::int32_t instance) {
-  const auto it = std::find_if(pads_.begin(), pads_.end(),
-                               [instance](const Pad& p) { return p.instance == instance; });
+  const auto it = std::find_if(pads_.begin(), pads_.end(), [instance](const Pad& p) { return p.instance == instance; });
   if (it == pads_.end()) return;
   SDL_GameControllerClose(it->controller);
   pads_.erase(it);
@@ -234,17 +229,10 @@ void Gamepad::Press(Control c) {
       repeat_.start(timing_.repeatDelayMs);
       emit keyDown(repeatKey_);
       break;
-    case Start:
-      emit startDown();
-      break;
-    case Select:
-      emit gameSelect();
-      break;
-    case Power:
-      emit power();
-      break;
-    case kControlCount:
-      break;
+    case Start: emit startDown(); break;
+    case Select: emit gameSelect(); break;
+    case Power: emit power(); break;
+    case kControlCount: break;
   }
 }
 

@@ -49,8 +49,7 @@ QString DescribeAccessProblem(const QString& path) {
   if (probe.exists() && !probe.isDir())
     return QStringLiteral("\"%1\" is a file, not a folder").arg(probe.absoluteFilePath());
   if (file.exists() && !file.isWritable()) return QStringLiteral("the file is read-only");
-  if (!probe.isWritable())
-    return QStringLiteral("the folder \"%1\" cannot be written").arg(probe.absoluteFilePath());
+  if (!probe.isWritable()) return QStringLiteral("the folder \"%1\" cannot be written").arg(probe.absoluteFilePath());
   return QStringLiteral("the system refused the write");
 #endif
 }
@@ -122,8 +121,8 @@ QtSettingsStore::~QtSettingsStore() = default;
 
 void QtSettingsStore::Open() {
 #ifdef Q_OS_WIN
-  settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                          QStringLiteral("Quorvel"), QStringLiteral("Tandrup"));
+  settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
+                                          QStringLiteral("Tandrup"));
   path_ = settings_->fileName();
 #else
   // QSettings reads our file (and the organisation's) the moment it is
@@ -204,8 +203,8 @@ QString QtSettingsStore::SetAsideDamaged() {
     if (!key.isEmpty()) readable.emplace_back(key, settings_->value(key));
   }
   const QString aside = FreeDamagedName(path_);
-  const bool moved = QFileInfo(path_).isSymLink() ? QFile::copy(path_, aside) && QFile::remove(path_)
-                                                   : QFile::rename(path_, aside);
+  const bool moved =
+      QFileInfo(path_).isSymLink() ? QFile::copy(path_, aside) && QFile::remove(path_) : QFile::rename(path_, aside);
   if (!moved) return QStringLiteral("the file holds unreadable lines and could not be kept aside");
   SayOnStderr(QStringLiteral("Vinelark: the settings file %1 holds lines that cannot be read; it was kept as %2.")
                   .arg(path_, aside));
@@ -219,8 +218,7 @@ QString QtSettingsStore::SetAsideDamaged() {
 QString QtSettingsStore::Save(const QString& name, const QString& text) {
   if (!Ready()) return DescribeAccessProblem(path_);
 #ifndef Q_OS_WIN
-  if (!LockCanBeTaken(path_))
-    return QStringLiteral("its lock \"%1.lock\" is held and cannot be cleared").arg(path_);
+  if (!LockCanBeTaken(path_)) return QStringLiteral("its lock \"%1.lock\" is held and cannot be cleared").arg(path_);
 #endif
   // Read first so that other spellings written meanwhile are found too;
   // the keys make QSettings read, which tells a damaged file.

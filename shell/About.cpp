@@ -40,10 +40,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     const char* value;
   };
   const Line lines[] = {
-      {"Name", "My real name:", "The Vinelark team"},
-      {"Place", "My birthplace:", "A small workshop"},
-      {"Date", "My birth date:", "30 December 2026"},
-      {"Occupation", "My current occupation:", "Tabletop simulators"},
+      {"Name", "My real name:", "The Vinelark team"}, {"Place", "My birthplace:", "A small workshop"},
+      {"Date", "My birth date:", "30 December 2026"}, {"Occupation", "My current occupation:", "Tabletop simulators"},
       {"Hobby", "My hobby:", "Old LCD games"},
   };
   int top = 104;

@@ -37,8 +37,8 @@ QPoint MainWindowPlace(const QSize& screen, const QSize& window) {
   return {left, top};
 }
 
-TSplashForm::TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, SettingsStore& settings,
-                         LiveGame& game, Hooks hooks)
+TSplashForm::TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, SettingsStore& settings, LiveGame& game,
+                         Hooks hooks)
     : QDialog(nullptr),
       form_(form),
       about_(about),
@@ -88,8 +88,7 @@ void TSplashForm::FormCreate() {
   AddLabel(QStringLiteral("Release %1, Vinelark team, %2")
                .arg(QString::fromLatin1(kVersion),
                     QDate::fromString(QString::fromLatin1(kReleaseDate), Qt::ISODate).toString(u"MMMM yyyy")),
-           {6, 246, 257, 14}, "white", 11, false,
-           Qt::AlignHCenter)
+           {6, 246, 257, 14}, "white", 11, false, Qt::AlignHCenter)
       ->setObjectName(QStringLiteral("La_Released"));
   La_Http = AddLabel(QStringLiteral("vinelark.example.org"), {36, 267, 198, 15}, "aqua", 12, false, Qt::AlignHCenter);
   La_Email = AddLabel(kMail, {24, 289, 222, 15}, "aqua", 12, false, Qt::AlignHCenter);
@@ -221,8 +220,7 @@ void TSplashForm::OpenFile(const QString& relativePath) {
 }
 
 bool TSplashForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     if (watched == La_Http) hooks_.open(QUrl(kWebSite));
     if (watched == La_Email) hooks_.open(QUrl(kMail));
   }

@@ -67,8 +67,7 @@ class TSplashForm : public QDialog {
   void CB_SoundChange();
   void BuildMenu();
   void OpenFile(const QString& relativePath);
-  QLabel* AddLabel(const QString& text, QRect place, const QString& colour, int pixels, bool bold,
-                   Qt::Alignment align);
+  QLabel* AddLabel(const QString& text, QRect place, const QString& colour, int pixels, bool bold, Qt::Alignment align);
 
   TForm1& form_;
   TAboutForm& about_;

@@ -52,7 +52,8 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addHelpOption();
   parser.addVersionOption();
-  const QCommandLineOption play(QStringLiteral("play"), QStringLiteral("Plays the recorded game in FILE back in the window."),
+  const QCommandLineOption play(QStringLiteral("play"),
+                                QStringLiteral("Plays the recorded game in FILE back in the window."),
                                 QStringLiteral("FILE"));
   const QCommandLineOption trace(
       QStringLiteral("trace"),

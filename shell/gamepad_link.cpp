@@ -14,7 +14,8 @@ void LinkGamepad(Gamepad& gamepad, TForm1& form) {
   QObject::connect(&gamepad, &Gamepad::startUp, &form, [send] { send(Kind::StartUp); });
   QObject::connect(&gamepad, &Gamepad::gameSelect, &form, [send] { send(Kind::Game); });
   QObject::connect(&gamepad, &Gamepad::power, &form, [send] { send(Kind::Power); });
-  QObject::connect(&gamepad, &Gamepad::padsChanged, &form, [&form](const QStringList& names) { form.SetPadNames(names); });
+  QObject::connect(&gamepad, &Gamepad::padsChanged, &form,
+                   [&form](const QStringList& names) { form.SetPadNames(names); });
   form.SetPadNames(gamepad.PadNames());
 }
 

@@ -66,8 +66,8 @@ struct Playback {
   LiveGame live;
 };
 
-GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recording, SoundPlayer& sound,
-                       QMenu& options, Hooks hooks)
+GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recording, SoundPlayer& sound, QMenu& options,
+                       Hooks hooks)
     : QObject(nullptr), form_(form), user_(userGame), recording_(recording), sound_(sound), hooks_(std::move(hooks)) {
   if (!hooks_.savePath) {
     hooks_.savePath = [this](const QString& proposed) {
@@ -215,8 +215,8 @@ bool GameKeeper::PlayBack(const QString& path) {
     inputs.push_back({ev.t, InputOf(ev)});
   }
   const int64_t end = EndOf(script);
-  playback_ = std::make_unique<Playback>(std::move(script), sound_, user_.engine().State().SoundOn, playbackTrace_,
-                                         hooks_.now);
+  playback_ =
+      std::make_unique<Playback>(std::move(script), sound_, user_.engine().State().SoundOn, playbackTrace_, hooks_.now);
   Playback* pb = playback_.get();
   pb->live.SetEndHandler([this, pb] {
     if (pb->random.RanOut()) {
@@ -241,8 +241,8 @@ void GameKeeper::PlaybackStopped() {
   if (!playback_->random.RanOut()) return;
   const int64_t at = playback_->clock.Now();
   StopPlayback();
-  hooks_.message(kPlayTitle, QStringLiteral("The recorded random draws ran out at %1 ms: the playback stopped.")
-                                 .arg(at));
+  hooks_.message(kPlayTitle,
+                 QStringLiteral("The recorded random draws ran out at %1 ms: the playback stopped.").arg(at));
 }
 
 void GameKeeper::StopPlayback() {

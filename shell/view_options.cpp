@@ -45,13 +45,11 @@ ViewOptions::ViewOptions(TForm1& form, SettingsStore& settings, Hooks hooks)
       dialog.setDefaultSuffix(QStringLiteral("png"));
       dialog.selectFile(QStringLiteral("vinelark.png"));
       return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                      : QString();
+                                                                                     : QString();
     };
   }
   if (!hooks_.tell) {
-    hooks_.tell = [this](const QString& text) {
-      QMessageBox::warning(&form_, QStringLiteral("Save picture"), text);
-    };
+    hooks_.tell = [this](const QString& text) { QMessageBox::warning(&form_, QStringLiteral("Save picture"), text); };
   }
   // A missing or unusable value leaves the default, and nothing is written.
   const int zoom = ZoomIndexOf(settings_.ReadInteger("Zoom", 100));
@@ -137,7 +135,8 @@ void ViewOptions::ChooseOnTop(bool on) {
 bool ViewOptions::SavePictureTo(const QString& path, QString* error) {
   QImageWriter writer(path, "png");
   if (writer.write(form_.UnitPicture())) return true;
-  if (error != nullptr) *error = QStringLiteral("The picture could not be saved to %1: %2.").arg(path, writer.errorString());
+  if (error != nullptr)
+    *error = QStringLiteral("The picture could not be saved to %1: %2.").arg(path, writer.errorString());
   return false;
 }
 

@@ -49,8 +49,8 @@ bool Painted(xcb_connection_t* c, xcb_window_t w) {
   if (!geo) return false;
   const uint16_t width = geo->width, height = geo->height;
   free(geo);
-  xcb_get_image_reply_t* image = xcb_get_image_reply(
-      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, width, height, ~0u), nullptr);
+  xcb_get_image_reply_t* image =
+      xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, width, height, ~0u), nullptr);
   if (!image) return false;
   const uint8_t* p = xcb_get_image_data(image);
   const int bytes = xcb_get_image_data_length(image);

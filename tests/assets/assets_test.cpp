@@ -28,9 +28,7 @@ QString PictureOf(const std::string& element) {
 }
 
 // Elements that draw nothing of their own.
-bool DrawsNothing(const std::string& element) {
-  return element == "Im_ScreenTop" || element == "Puls_Move";
-}
+bool DrawsNothing(const std::string& element) { return element == "Im_ScreenTop" || element == "Puls_Move"; }
 
 TEST(Pictures, EveryElementHasAPictureOfItsSize) {
   for (const ElementPlace& e : AllElements()) {
@@ -89,9 +87,9 @@ TEST(Pictures, ButtonPatchesBlendIntoTheFace) {
     const char* picture;
     const char* shownAt;
   };
-  for (const Case& c : {Case{"Puls_Off", "Puls_GameOn"}, Case{"Puls_On", "Puls_GameOn"},
-                        Case{"Puls_GameA", "Puls_Game"}, Case{"Puls_GameB", "Puls_Game"},
-                        Case{"Puls_Start", "Puls_Start"}, Case{"Puls_Jump", "Puls_Jump"}}) {
+  for (const Case& c :
+       {Case{"Puls_Off", "Puls_GameOn"}, Case{"Puls_On", "Puls_GameOn"}, Case{"Puls_GameA", "Puls_Game"},
+        Case{"Puls_GameB", "Puls_Game"}, Case{"Puls_Start", "Puls_Start"}, Case{"Puls_Jump", "Puls_Jump"}}) {
     SCOPED_TRACE(c.picture);
     const QImage patch = LoadPicture(QString::fromLatin1(c.picture));
     const ElementPlace* at = FindElement(c.shownAt);
@@ -173,8 +171,8 @@ Edge SpanOf(const QRegion& outline, int y) {
 TEST(Outline, FollowsTheKeyRowsOfTheSilhouette) {
   const QRegion outline = LoadOutline();
   ASSERT_FALSE(outline.isEmpty());
-  const int left[][2] = {{0, 98},   {1, 88},   {3, 82},   {5, 79},   {10, 74},  {26, 68},  {274, 68},
-                         {397, 56}, {489, 12}, {504, 6},  {506, 4},  {516, 2},  {521, 2},  {562, 23},
+  const int left[][2] = {{0, 98},   {1, 88},   {3, 82},   {5, 79},   {10, 74}, {26, 68}, {274, 68},
+                         {397, 56}, {489, 12}, {504, 6},  {506, 4},  {516, 2}, {521, 2}, {562, 23},
                          {566, 27}, {567, 41}, {569, 46}, {576, 48}, {578, 52}};
   const int right[][2] = {{0, 432},   {3, 441},   {6, 446},   {11, 451},  {22, 455},  {173, 455},
                           {350, 471}, {401, 474}, {505, 513}, {508, 517}, {521, 517}, {523, 513},
@@ -220,7 +218,6 @@ TEST(Outline, FaceIsWhiteOutsideAndDarkJustInside) {
     EXPECT_LT(qGray(face.pixel(std::min(e.right, kFaceWidth) - 2, y)), 140) << "right, row " << y;
   }
 }
-
 
 // ------------------------------------------------------------------ zooms
 
@@ -279,7 +276,8 @@ TEST(Zoom, LargerFacesAreTheSameDrawing) {
   // Compared at a quarter of the size, where grain and JPEG noise average
   // out (about 1 level) but the 1x face moved by one pixel still shows (3).
   const QSize small(kFaceWidth / 4, kFaceHeight / 4);
-  const QImage face = LoadPicture(QStringLiteral("Im_Base")).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage face =
+      LoadPicture(QStringLiteral("Im_Base")).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   for (const double zoom : {1.5, 2.0, 3.0}) {
     const QImage big = LoadPictureAt(QStringLiteral("Im_Base"), zoom);
     ASSERT_FALSE(big.isNull());
@@ -294,8 +292,8 @@ TEST(Zoom, ButtonPatchesBlendIntoTheFaceAtEverySize) {
     const char* shownAt;
     bool sameAsFace;  // the face shows this very state
   };
-  const Case cases[] = {{"Puls_Off", "Puls_GameOn", true},  {"Puls_On", "Puls_GameOn", false},
-                        {"Puls_GameA", "Puls_Game", true},  {"Puls_GameB", "Puls_Game", false},
+  const Case cases[] = {{"Puls_Off", "Puls_GameOn", true},   {"Puls_On", "Puls_GameOn", false},
+                        {"Puls_GameA", "Puls_Game", true},   {"Puls_GameB", "Puls_Game", false},
                         {"Puls_Start", "Puls_Start", false}, {"Puls_Jump", "Puls_Jump", true}};
   for (const double zoom : kZooms) {
     SCOPED_TRACE(ZoomName(zoom));
@@ -457,7 +455,8 @@ TEST(Zoom, LoadingTheLargerPicturesIsQuick) {
     }
     for (const char* name : {"Puls_Off", "Puls_On", "Puls_GameA", "Puls_GameB"})
       pixels += LoadPictureAt(QString::fromLatin1(name), zoom, QPoint(216, 446)).sizeInBytes() / 4;
-    for (const char* name : {"Im_Piccina", "Im_Foto"}) pixels += LoadPictureAt(QString::fromLatin1(name), zoom).sizeInBytes() / 4;
+    for (const char* name : {"Im_Piccina", "Im_Foto"})
+      pixels += LoadPictureAt(QString::fromLatin1(name), zoom).sizeInBytes() / 4;
     const QRegion outline = LoadOutline(zoom);
     const qint64 ms = timer.elapsed();
     std::printf("zoom %.1f: every picture and the outline loaded in %lld ms (%lld pixels)\n", zoom,

@@ -108,8 +108,8 @@ std::optional<Key> Bot::OnGirder(int col, int row, int64_t now) {
   return step < 0 ? Key::Left : Key::Right;
 }
 
-GameRecord PlayGame(Engine& engine, GameClock& clock, const RecordingDisplay& display, Bot& bot,
-                    int mode, int64_t maxGameMs) {
+GameRecord PlayGame(Engine& engine, GameClock& clock, const RecordingDisplay& display, Bot& bot, int mode,
+                    int64_t maxGameMs) {
   GameRecord rec;
   rec.mode = mode;
   const EngineFields& state = engine.State();
@@ -118,32 +118,32 @@ GameRecord PlayGame(Engine& engine, GameClock& clock, const RecordingDisplay& di
   auto advance = [&](int64_t ms) {
     const int64_t until = clock.Now() + ms;
     for (;;) {
-    const int levelBefore = state.Level;
-    const int livesBefore = state.Lives;
-    const std::optional<TimerId> fired = clock.FireNext(until);
-    if (!fired) break;
-    const TimerId id = *fired;
-    if (id == TimerId::TimerBonus && state.Level != levelBefore) {
-      ++rec.rescues;
-      const int next = levelBefore >= 12 ? 9 : levelBefore + 1;
-      const int extra = (next == 3 || next == 7 || next == 11) ? 1 : 0;
-      if (rec.levelFault.empty() && (state.Level != next || state.Lives != livesBefore + extra)) {
-        rec.levelFault = "level " + std::to_string(levelBefore) + " to " + std::to_string(state.Level) +
-                         ", lives " + std::to_string(livesBefore) + " to " + std::to_string(state.Lives);
+      const int levelBefore = state.Level;
+      const int livesBefore = state.Lives;
+      const std::optional<TimerId> fired = clock.FireNext(until);
+      if (!fired) break;
+      const TimerId id = *fired;
+      if (id == TimerId::TimerBonus && state.Level != levelBefore) {
+        ++rec.rescues;
+        const int next = levelBefore >= 12 ? 9 : levelBefore + 1;
+        const int extra = (next == 3 || next == 7 || next == 11) ? 1 : 0;
+        if (rec.levelFault.empty() && (state.Level != next || state.Lives != livesBefore + extra)) {
+          rec.levelFault = "level " + std::to_string(levelBefore) + " to " + std::to_string(state.Level) + ", lives " +
+                           std::to_string(livesBefore) + " to " + std::to_string(state.Lives);
+        }
       }
-    }
-    rec.maxScore = std::max(rec.maxScore, state.Score);
-    if (clock.Enabled(TimerId::TimerGame)) rec.maxLevel = std::max(rec.maxLevel, state.Level);
-    if (id == TimerId::TimerMiss && livesBefore == 1 && state.Lives == 0) {
-      rec.overSoundAt = clock.Now();
-      rec.score = state.Score;
-    }
-    if (state.GameState == GameState::GameOver && lastState != GameState::GameOver) rec.overAt = clock.Now();
-    if (state.GameState == GameState::Idle && lastState == GameState::GameOver) {
-      rec.idleAt = clock.Now();
-      rec.idleReadout = display.Readout() == "    0";
-    }
-    lastState = state.GameState;
+      rec.maxScore = std::max(rec.maxScore, state.Score);
+      if (clock.Enabled(TimerId::TimerGame)) rec.maxLevel = std::max(rec.maxLevel, state.Level);
+      if (id == TimerId::TimerMiss && livesBefore == 1 && state.Lives == 0) {
+        rec.overSoundAt = clock.Now();
+        rec.score = state.Score;
+      }
+      if (state.GameState == GameState::GameOver && lastState != GameState::GameOver) rec.overAt = clock.Now();
+      if (state.GameState == GameState::Idle && lastState == GameState::GameOver) {
+        rec.idleAt = clock.Now();
+        rec.idleReadout = display.Readout() == "    0";
+      }
+      lastState = state.GameState;
     }
     clock.AdvanceTo(until);
   };

@@ -47,15 +47,15 @@ class Bot {
 // One whole game as the bot plays it, with what the harness saw.
 struct GameRecord {
   int mode = 1;
-  int score = 0;        // final score, in units
+  int score = 0;  // final score, in units
   int maxLevel = 0;
   int rescues = 0;
-  int64_t overSoundAt = -1;  // virtual time of the last miss's game-over step
-  int64_t overAt = -1;       // virtual time GameState became 3
-  int64_t idleAt = -1;       // virtual time the unit went back to idle
-  bool idleReadout = false;  // positions 1-4 blank and '0' in 5 at idle
-  bool cappedLength = false; // stopped playing to let a long game end
-  int maxScore = 0;          // highest Score seen at any tick
+  int64_t overSoundAt = -1;   // virtual time of the last miss's game-over step
+  int64_t overAt = -1;        // virtual time GameState became 3
+  int64_t idleAt = -1;        // virtual time the unit went back to idle
+  bool idleReadout = false;   // positions 1-4 blank and '0' in 5 at idle
+  bool cappedLength = false;  // stopped playing to let a long game end
+  int maxScore = 0;           // highest Score seen at any tick
   // Every rescue took the level one on (12 to 9) and gave a life exactly
   // on reaching 3, 7 and 11; otherwise the first wrong step.
   std::string levelFault;
@@ -64,7 +64,7 @@ struct GameRecord {
 // Plays one game of `mode` on an engine that is on and idle: selects the
 // game, presses and releases start, lets the bot play until the unit is
 // idle again. The clock's tick handler must already deliver to `engine`.
-GameRecord PlayGame(Engine& engine, GameClock& clock, const RecordingDisplay& display, Bot& bot,
-                    int mode, int64_t maxGameMs);
+GameRecord PlayGame(Engine& engine, GameClock& clock, const RecordingDisplay& display, Bot& bot, int mode,
+                    int64_t maxGameMs);
 
 }  // namespace vinelark::testing

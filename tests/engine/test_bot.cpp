@@ -121,15 +121,15 @@ TEST(Bot, PlaysWholeGamesThatEndInIdleAndKeepTheBestScores) {
   std::sort(perGame.begin(), perGame.end());
   std::sort(scores.begin(), scores.end());
   const int median = scores.empty() ? 0 : scores[scores.size() / 2];
-  std::printf("bot: %d games (A and B alternating), %d rescues, highest level %d, %d cut short\n",
-              games, rescues, maxLevel, capped);
+  std::printf("bot: %d games (A and B alternating), %d rescues, highest level %d, %d cut short\n", games, rescues,
+              maxLevel, capped);
   if (!scores.empty()) {
-    std::printf("bot: score in points min %d, median %d, max %d; best A %d, best B %d\n",
-                scores.front() * 10, median * 10, scores.back() * 10, best[1] * 10, best[2] * 10);
+    std::printf("bot: score in points min %d, median %d, max %d; best A %d, best B %d\n", scores.front() * 10,
+                median * 10, scores.back() * 10, best[1] * 10, best[2] * 10);
   }
   if (!perGame.empty()) {
-    std::printf("bot: rescues per game min %d, median %d, max %d\n", perGame.front(),
-                perGame[perGame.size() / 2], perGame.back());
+    std::printf("bot: rescues per game min %d, median %d, max %d\n", perGame.front(), perGame[perGame.size() / 2],
+                perGame.back());
   }
   std::printf("bot: games by highest level reached:");
   for (int l = 1; l <= 12; ++l) {

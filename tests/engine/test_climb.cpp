@@ -48,9 +48,7 @@ struct Climb : Rig {
   }
 };
 
-bool operator==(const Cell& a, const Cell& b) {
-  return a.col == b.col && a.row == b.row && a.kind == b.kind;
-}
+bool operator==(const Cell& a, const Cell& b) { return a.col == b.col && a.row == b.row && a.kind == b.kind; }
 void PrintTo(const Cell& c, std::ostream* os) { *os << "(" << c.col << "," << c.row << " k" << c.kind << ")"; }
 
 struct TrafficCase {
@@ -72,26 +70,25 @@ TEST_P(Traffic, OneMovementTickMovesEveryRubberOnePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Traffic,
-    ::testing::Values(
-        TrafficCase{"Row1RollsRight", {{4, 1, 1}}, {}, {{6, 1, 1}}},
-        TrafficCase{"Row2RollsLeft", {{10, 2, 1}}, {}, {{8, 2, 1}}},
-        TrafficCase{"Row5RollsRight", {{6, 5, 2}}, {}, {{8, 5, 2}}},
-        TrafficCase{"LeavesAtTheRightEndOfRow1", {{12, 1, 1}, {6, 3, 1}}, {}, {{8, 3, 1}}},
-        TrafficCase{"DropsAtTheLeftEnd", {{0, 2, 1}}, {}, {{0, 1, 1}}},
-        TrafficCase{"DropsAtTheRightEnd", {{12, 3, 1}}, {}, {{12, 2, 1}}},
-        TrafficCase{"DropsFromTheTopRow", {{12, 5, 2}}, {}, {{12, 4, 2}}},
-        TrafficCase{"FallerFallsOnDrawZero", {{8, 2, 2}}, {0}, {{8, 1, 2}}},
-        TrafficCase{"FallerFallsOnDrawOne", {{4, 3, 2}}, {1}, {{4, 2, 2}}},
-        TrafficCase{"FallerRollsOnOnDrawTwo", {{8, 4, 2}}, {2}, {{6, 4, 2}}},
-        TrafficCase{"TopRowFallerFalls", {{4, 5, 2}}, {0}, {{4, 4, 2}}},
-        // A roller on a stub makes no draw at all.
-        TrafficCase{"RollerPassesTheStub", {{8, 2, 1}}, {}, {{6, 2, 1}}},
-        // The roller from (6,1) reaches (8,1) first; the faller lands on it.
-        TrafficCase{"AFallOntoALitCellReplacesIt", {{8, 2, 2}, {6, 1, 1}}, {0}, {{8, 1, 2}}},
-        TrafficCase{"KindsTravelWithTheirRubbers",
-                    {{0, 1, 2}, {2, 1, 1}, {6, 2, 2}},
-                    {},
-                    {{2, 1, 2}, {4, 1, 1}, {4, 2, 2}}}),
+    ::testing::Values(TrafficCase{"Row1RollsRight", {{4, 1, 1}}, {}, {{6, 1, 1}}},
+                      TrafficCase{"Row2RollsLeft", {{10, 2, 1}}, {}, {{8, 2, 1}}},
+                      TrafficCase{"Row5RollsRight", {{6, 5, 2}}, {}, {{8, 5, 2}}},
+                      TrafficCase{"LeavesAtTheRightEndOfRow1", {{12, 1, 1}, {6, 3, 1}}, {}, {{8, 3, 1}}},
+                      TrafficCase{"DropsAtTheLeftEnd", {{0, 2, 1}}, {}, {{0, 1, 1}}},
+                      TrafficCase{"DropsAtTheRightEnd", {{12, 3, 1}}, {}, {{12, 2, 1}}},
+                      TrafficCase{"DropsFromTheTopRow", {{12, 5, 2}}, {}, {{12, 4, 2}}},
+                      TrafficCase{"FallerFallsOnDrawZero", {{8, 2, 2}}, {0}, {{8, 1, 2}}},
+                      TrafficCase{"FallerFallsOnDrawOne", {{4, 3, 2}}, {1}, {{4, 2, 2}}},
+                      TrafficCase{"FallerRollsOnOnDrawTwo", {{8, 4, 2}}, {2}, {{6, 4, 2}}},
+                      TrafficCase{"TopRowFallerFalls", {{4, 5, 2}}, {0}, {{4, 4, 2}}},
+                      // A roller on a stub makes no draw at all.
+                      TrafficCase{"RollerPassesTheStub", {{8, 2, 1}}, {}, {{6, 2, 1}}},
+                      // The roller from (6,1) reaches (8,1) first; the faller lands on it.
+                      TrafficCase{"AFallOntoALitCellReplacesIt", {{8, 2, 2}, {6, 1, 1}}, {0}, {{8, 1, 2}}},
+                      TrafficCase{"KindsTravelWithTheirRubbers",
+                                  {{0, 1, 2}, {2, 1, 1}, {6, 2, 2}},
+                                  {},
+                                  {{2, 1, 2}, {4, 1, 1}, {4, 2, 2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Traffic, ARollerEnteringRow1AtColumn0LeavesAfterColumn12) {
@@ -215,19 +212,18 @@ TEST_P(HitTest, ARubberReachingTheManEndsTheClimb) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HitTest,
-    ::testing::Values(HitCase{"OddRowFromTheLeft", 5, 1, {4, 1, 1}, false, true, 0},
-                      HitCase{"OddRowBehindIsSafe", 5, 1, {6, 1, 1}, false, false, 0},
-                      HitCase{"OddRowCakeDoesNotHelp", 3, 3, {2, 3, 1}, true, true, 0},
-                      HitCase{"EvenRowFromTheRight", 7, 2, {8, 2, 1}, false, true, 0},
-                      HitCase{"EvenRowBehindIsSafe", 7, 2, {6, 2, 1}, false, false, 0},
-                      HitCase{"EvenRowCakeSmashes", 7, 4, {8, 4, 1}, true, false, 10},
-                      HitCase{"AtTheRightEnd", 11, 2, {12, 2, 2}, false, true, 0},
-                      HitCase{"TopRow", 9, 5, {8, 5, 1}, false, true, 0},
-                      HitCase{"InTheAirIsSafe", 4, 1, {4, 1, 1}, false, false, 0},
-                      HitCase{"OnALadderIsSafe", 10, 2, {10, 2, 1}, false, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HitTest,
+                         ::testing::Values(HitCase{"OddRowFromTheLeft", 5, 1, {4, 1, 1}, false, true, 0},
+                                           HitCase{"OddRowBehindIsSafe", 5, 1, {6, 1, 1}, false, false, 0},
+                                           HitCase{"OddRowCakeDoesNotHelp", 3, 3, {2, 3, 1}, true, true, 0},
+                                           HitCase{"EvenRowFromTheRight", 7, 2, {8, 2, 1}, false, true, 0},
+                                           HitCase{"EvenRowBehindIsSafe", 7, 2, {6, 2, 1}, false, false, 0},
+                                           HitCase{"EvenRowCakeSmashes", 7, 4, {8, 4, 1}, true, false, 10},
+                                           HitCase{"AtTheRightEnd", 11, 2, {12, 2, 2}, false, true, 0},
+                                           HitCase{"TopRow", 9, 5, {8, 5, 1}, false, true, 0},
+                                           HitCase{"InTheAirIsSafe", 4, 1, {4, 1, 1}, false, false, 0},
+                                           HitCase{"OnALadderIsSafe", 10, 2, {10, 2, 1}, false, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HitTest, ACakeSmashRemovesTheRubberBeforeTheRubbersMove) {
   Climb climb;

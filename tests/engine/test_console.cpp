@@ -48,43 +48,41 @@ TEST_P(PowerOffDuring, StopsEveryTimerAndSoundAndWritesNothing) {
   EXPECT_TRUE(rig.settings.Writes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, PowerOffDuring,
-    ::testing::Values(
-        Scene{"StartSequence",
-              [](Rig& r) {
-                r.engine.Puls_GameOnClick();
-                r.engine.Puls_StartMouseDown();
-                r.engine.Puls_StartMouseUp();
-                r.Wait(3000);
-              }},
-        Scene{"Climb",
-              [](Rig& r) {
-                r.StartGame();
-                r.engine.FormKeyDown(Key::Left);
-              }},
-        Scene{"Miss",
-              [](Rig& r) {
-                r.StartGame();
-                r.seam.ProcMiss();
-                r.Wait(400);
-              }},
-        Scene{"Rescue",
-              [](Rig& r) {
-                r.StartGame();
-                r.PlaceMan(5, 5);
-                r.Press(Key::Left);
-                r.Wait(2000);
-              }},
-        Scene{"GameOverBeforeTheWrite",
-              [](Rig& r) {
-                r.StartGame();
-                r.state.Score = 50;
-                r.state.Lives = 1;
-                r.seam.ProcMiss();
-                r.Wait(1000);
-              }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenes, PowerOffDuring,
+                         ::testing::Values(Scene{"StartSequence",
+                                                 [](Rig& r) {
+                                                   r.engine.Puls_GameOnClick();
+                                                   r.engine.Puls_StartMouseDown();
+                                                   r.engine.Puls_StartMouseUp();
+                                                   r.Wait(3000);
+                                                 }},
+                                           Scene{"Climb",
+                                                 [](Rig& r) {
+                                                   r.StartGame();
+                                                   r.engine.FormKeyDown(Key::Left);
+                                                 }},
+                                           Scene{"Miss",
+                                                 [](Rig& r) {
+                                                   r.StartGame();
+                                                   r.seam.ProcMiss();
+                                                   r.Wait(400);
+                                                 }},
+                                           Scene{"Rescue",
+                                                 [](Rig& r) {
+                                                   r.StartGame();
+                                                   r.PlaceMan(5, 5);
+                                                   r.Press(Key::Left);
+                                                   r.Wait(2000);
+                                                 }},
+                                           Scene{"GameOverBeforeTheWrite",
+                                                 [](Rig& r) {
+                                                   r.StartGame();
+                                                   r.state.Score = 50;
+                                                   r.state.Lives = 1;
+                                                   r.seam.ProcMiss();
+                                                   r.Wait(1000);
+                                                 }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameSelect, TogglesInEveryStateAndAppliesAtTheNextStart) {
   Rig rig;
@@ -196,8 +194,8 @@ TEST(Start, AReleaseInGameOverAfterAPressInPlayStartsACleanGame) {
   rig.engine.Puls_StartMouseDown();  // during play: only the pressed look
   EXPECT_TRUE(rig.clock.Enabled(TimerId::TimerGame));
   rig.seam.SetRubber(10, 1, true, RubberKind::Roller);
-  rig.Wait(600);                 // the last miss
-  rig.Wait(330 + 950 + 3500);    // into the game-over display
+  rig.Wait(600);               // the last miss
+  rig.Wait(330 + 950 + 3500);  // into the game-over display
   ASSERT_EQ(rig.state.GameState, GameState::GameOver);
   rig.engine.Puls_StartMouseUp();
   EXPECT_EQ(rig.state.GameState, GameState::GameA);
@@ -205,7 +203,7 @@ TEST(Start, AReleaseInGameOverAfterAPressInPlayStartsACleanGame) {
   EXPECT_FALSE(rig.Lit(kMissSegment));
   rig.Wait(4370);
   ASSERT_TRUE(rig.clock.Enabled(TimerId::TimerGame));
-  rig.PlaceMan(2, 3);            // out of harm's way
+  rig.PlaceMan(2, 3);  // out of harm's way
   rig.Wait(30000);
   EXPECT_EQ(rig.state.GameState, GameState::GameA);
   EXPECT_TRUE(rig.clock.Enabled(TimerId::TimerGame));

@@ -23,7 +23,6 @@ TEST_P(ClockRules, DeliversTicksAsTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(Timers, ClockRules, ::testing::ValuesIn(kClockCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-
 TEST(GameClock, AHandlerThatStopsAnotherTimerWinsOverItsTickDueAtTheSameMoment) {
   GameClock clock;
   std::vector<TimerId> seen;

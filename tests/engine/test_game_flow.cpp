@@ -208,7 +208,7 @@ TEST(Rescue, AnOrdinaryRescueTakes7920MsAndPaysTheBar) {
   rig.StartGame();
   rig.state.Score = 20;
   rig.PlaceMan(2, 3);  // safe on a ladder foot while the bar runs down
-  rig.Wait(14400);  // the bar drops to 40
+  rig.Wait(14400);     // the bar drops to 40
   ASSERT_EQ(rig.state.BonusTime, 40);
   rig.sound.events.clear();
   Rescue(rig);
@@ -295,8 +295,8 @@ TEST(Rescue, TheFallRunsItsPosesInOrder) {
     int64_t t;
     int monkey;
   };
-  for (const Pose& p : {Pose{3550, 4}, Pose{3760, 3}, Pose{3970, 2}, Pose{4180, 1}, Pose{6180, 2},
-                        Pose{8980, 3}, Pose{9180, 4}, Pose{9550, 5}}) {
+  for (const Pose& p : {Pose{3550, 4}, Pose{3760, 3}, Pose{3970, 2}, Pose{4180, 1}, Pose{6180, 2}, Pose{8980, 3},
+                        Pose{9180, 4}, Pose{9550, 5}}) {
     rig.At(t0 + p.t);
     for (int m = 1; m <= 7; ++m) EXPECT_EQ(rig.Lit(MonkeySeg(m)), m == p.monkey) << p.t << " monkey " << m;
   }

@@ -30,12 +30,12 @@ TEST(Climb, FromTheStartToTheWomanByKeysAlone) {
     Key key;
     int col, row;
   };
-  const std::vector<Stop> path = {
-      {Key::Left, 9, 1},  {Key::Left, 7, 1},  {Key::Left, 5, 1},  {Key::Left, 3, 1},  {Key::Up, 1, 2},
-      {Key::Right, 3, 2}, {Key::Right, 5, 2}, {Key::Right, 7, 2}, {Key::Right, 9, 2}, {Key::Up, 11, 3},
-      {Key::Left, 9, 3},  {Key::Left, 7, 3},  {Key::Left, 5, 3},  {Key::Left, 3, 3},  {Key::Up, 1, 4},
-      {Key::Right, 3, 4}, {Key::Right, 5, 4}, {Key::Right, 7, 4}, {Key::Right, 9, 4}, {Key::Up, 11, 5},
-      {Key::Left, 9, 5},  {Key::Left, 7, 5},  {Key::Left, 5, 5}};
+  const std::vector<Stop> path = {{Key::Left, 9, 1},  {Key::Left, 7, 1},  {Key::Left, 5, 1},  {Key::Left, 3, 1},
+                                  {Key::Up, 1, 2},    {Key::Right, 3, 2}, {Key::Right, 5, 2}, {Key::Right, 7, 2},
+                                  {Key::Right, 9, 2}, {Key::Up, 11, 3},   {Key::Left, 9, 3},  {Key::Left, 7, 3},
+                                  {Key::Left, 5, 3},  {Key::Left, 3, 3},  {Key::Up, 1, 4},    {Key::Right, 3, 4},
+                                  {Key::Right, 5, 4}, {Key::Right, 7, 4}, {Key::Right, 9, 4}, {Key::Up, 11, 5},
+                                  {Key::Left, 9, 5},  {Key::Left, 7, 5},  {Key::Left, 5, 5}};
   for (const Stop& s : path) {
     g.Step(s.key);
     ASSERT_TRUE(g.ManAt(s.col, s.row)) << s.col << "," << s.row << " man at " << g.state.ManCol << ","
@@ -76,25 +76,24 @@ TEST_P(Ladders, FollowTheRowTable) {
   EXPECT_EQ(g.ManCellsLit(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Ladders,
-    ::testing::Values(
-        LadderCase{"UpRow1", 3, 1, Key::Up, 2, 1, 1, 2, true, 680},
-        LadderCase{"UpRow2", 9, 2, Key::Up, 10, 2, 11, 3, true, 680},
-        LadderCase{"UpRow4", 9, 4, Key::Up, 10, 4, 11, 5, true, 680},
-        LadderCase{"DownRow3", 11, 3, Key::Down, 10, 2, 9, 2, true, 600},
-        LadderCase{"DownRow5", 11, 5, Key::Down, 10, 4, 9, 4, true, 600},
-        LadderCase{"DownRow2", 1, 2, Key::Down, 2, 1, 3, 1, true, 600},
-        LadderCase{"DownRow4", 1, 4, Key::Down, 2, 3, 3, 3, true, 600},
-        LadderCase{"StubUpOddRow", 9, 1, Key::Up, 8, 1, 8, 1, true, 340},
-        LadderCase{"StubUpTopRow", 9, 5, Key::Up, 8, 5, 8, 5, true, 340},
-        LadderCase{"StubDownOddRow", 8, 3, Key::Down, 7, 3, 7, 3, true, 340},
-        LadderCase{"StubUpEvenRowNoLockOut", 3, 2, Key::Up, 4, 2, 4, 2, false, 0},
-        LadderCase{"StubDownEvenRowNoLockOut", 4, 4, Key::Down, 5, 4, 5, 4, false, 0},
-        LadderCase{"NoClimbDownFromRow1", 11, 1, Key::Down, 11, 1, 11, 1, false, 0},
-        LadderCase{"NoLadderHere", 5, 2, Key::Up, 5, 2, 5, 2, false, 0},
-        LadderCase{"OnlyDownLeavesAStub", 8, 1, Key::Up, 8, 1, 8, 1, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Ladders,
+                         ::testing::Values(LadderCase{"UpRow1", 3, 1, Key::Up, 2, 1, 1, 2, true, 680},
+                                           LadderCase{"UpRow2", 9, 2, Key::Up, 10, 2, 11, 3, true, 680},
+                                           LadderCase{"UpRow4", 9, 4, Key::Up, 10, 4, 11, 5, true, 680},
+                                           LadderCase{"DownRow3", 11, 3, Key::Down, 10, 2, 9, 2, true, 600},
+                                           LadderCase{"DownRow5", 11, 5, Key::Down, 10, 4, 9, 4, true, 600},
+                                           LadderCase{"DownRow2", 1, 2, Key::Down, 2, 1, 3, 1, true, 600},
+                                           LadderCase{"DownRow4", 1, 4, Key::Down, 2, 3, 3, 3, true, 600},
+                                           LadderCase{"StubUpOddRow", 9, 1, Key::Up, 8, 1, 8, 1, true, 340},
+                                           LadderCase{"StubUpTopRow", 9, 5, Key::Up, 8, 5, 8, 5, true, 340},
+                                           LadderCase{"StubDownOddRow", 8, 3, Key::Down, 7, 3, 7, 3, true, 340},
+                                           LadderCase{"StubUpEvenRowNoLockOut", 3, 2, Key::Up, 4, 2, 4, 2, false, 0},
+                                           LadderCase{"StubDownEvenRowNoLockOut", 4, 4, Key::Down, 5, 4, 5, 4, false,
+                                                      0},
+                                           LadderCase{"NoClimbDownFromRow1", 11, 1, Key::Down, 11, 1, 11, 1, false, 0},
+                                           LadderCase{"NoLadderHere", 5, 2, Key::Up, 5, 2, 5, 2, false, 0},
+                                           LadderCase{"OnlyDownLeavesAStub", 8, 1, Key::Up, 8, 1, 8, 1, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ladders, ClimbsPlayMoveUpOnceArrived) {
   Keys g;
@@ -172,14 +171,14 @@ TEST_P(WalkIntoRubber, IsAMissWithoutTheCakeAndASmashWithIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WalkIntoRubber,
-    ::testing::Values(RubberStepCase{"LeftWithoutCake", 3, 1, Key::Left, 2, false, true, 3},
-                      RubberStepCase{"RightWithoutCake", 5, 2, Key::Right, 6, false, true, 5},
-                      RubberStepCase{"LeftWithCake", 7, 2, Key::Left, 6, true, false, 5},
-                      RubberStepCase{"RightWithCake", 5, 4, Key::Right, 6, true, false, 7},
-                      RubberStepCase{"TheRubberTestComesBeforeTheRescue", 5, 5, Key::Left, 4, false, true, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WalkIntoRubber,
+                         ::testing::Values(RubberStepCase{"LeftWithoutCake", 3, 1, Key::Left, 2, false, true, 3},
+                                           RubberStepCase{"RightWithoutCake", 5, 2, Key::Right, 6, false, true, 5},
+                                           RubberStepCase{"LeftWithCake", 7, 2, Key::Left, 6, true, false, 5},
+                                           RubberStepCase{"RightWithCake", 5, 4, Key::Right, 6, true, false, 7},
+                                           RubberStepCase{"TheRubberTestComesBeforeTheRescue", 5, 5, Key::Left, 4,
+                                                          false, true, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Jump, OverARubberScoresOneShownAtTheLanding600MsLater) {
   Keys g;
@@ -230,8 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JumpPlaces,
                                            JumpCase{"EvenRowRight", 1, 2, true, 3},
                                            JumpCase{"EvenRowNotFromColumn11", 11, 4, false, 11},
                                            JumpCase{"NotBesideTheWoman", 5, 5, false, 5},
-                                           JumpCase{"TopRow", 7, 5, true, 5},
-                                           JumpCase{"NotFromAStub", 8, 1, false, 8}),
+                                           JumpCase{"TopRow", 7, 5, true, 5}, JumpCase{"NotFromAStub", 8, 1, false, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cake, LastsFifteenTicksWithFourteenSoundsAndRefusesLadders) {

@@ -31,8 +31,7 @@ long EnvNumber(const char* name, long fallback) {
 
 constexpr TimerId kMoveTimers[] = {TimerId::TimerMove, TimerId::TimerMoveUp, TimerId::TimerMoveDown,
                                    TimerId::TimerJumpLeft, TimerId::TimerJumpRight};
-constexpr TimerId kSceneTimers[] = {TimerId::TimerStart, TimerId::TimerGame, TimerId::TimerMiss,
-                                    TimerId::TimerBonus};
+constexpr TimerId kSceneTimers[] = {TimerId::TimerStart, TimerId::TimerGame, TimerId::TimerMiss, TimerId::TimerBonus};
 
 const char* KeyName(Key k) {
   switch (k) {
@@ -58,8 +57,10 @@ struct Totals {
 class Stream {
  public:
   explicit Stream(uint64_t seed)
-      : random_(seed * 0x9E3779B97F4A7C15ull + 1), engine_(clock_, settings_, random_, sound_),
-        bot_(display_, seed + 17), rng_(seed) {
+      : random_(seed * 0x9E3779B97F4A7C15ull + 1),
+        engine_(clock_, settings_, random_, sound_),
+        bot_(display_, seed + 17),
+        rng_(seed) {
     engine_.AttachDisplay(display_);
     // Some streams let the bot choose most keys, so that rescues and the
     // later levels are reached under random interleavings too.
@@ -112,7 +113,8 @@ class Stream {
       Log("power switch");
       if (state_.GameState == GameState::Off) {
         for (int i = 0; i < kTimerCount; ++i) {
-          if (clock_.Enabled(static_cast<TimerId>(i))) Fail(std::string(TimerName(static_cast<TimerId>(i))) + " runs after power-off");
+          if (clock_.Enabled(static_cast<TimerId>(i)))
+            Fail(std::string(TimerName(static_cast<TimerId>(i))) + " runs after power-off");
         }
       }
     } else if (r < 966) {
@@ -205,7 +207,7 @@ class Stream {
 
   // Runs the next tick due by `until` and checks the rules after it.
   bool Tick(int64_t until) {
-        const int levelBefore = state_.Level;
+    const int levelBefore = state_.Level;
     const int livesBefore = state_.Lives;
     const int stateBefore = Value(state_.GameState);
     const bool climbBefore = clock_.Enabled(TimerId::TimerGame);
@@ -265,15 +267,18 @@ class Stream {
       const int kind = static_cast<int>(engine_.KindAt(col, row));
       const bool lit = Lit(kFirstRubber + i);
       rubbers += lit ? 1 : 0;
-      if (!lit && kind != 0) return fail("dark rubber cell " + SegmentName(kFirstRubber + i) + " of kind " + std::to_string(kind));
-      if (lit && kind != 1 && kind != 2) return fail("lit rubber cell " + SegmentName(kFirstRubber + i) + " of kind " + std::to_string(kind));
+      if (!lit && kind != 0)
+        return fail("dark rubber cell " + SegmentName(kFirstRubber + i) + " of kind " + std::to_string(kind));
+      if (lit && kind != 1 && kind != 2)
+        return fail("lit rubber cell " + SegmentName(kFirstRubber + i) + " of kind " + std::to_string(kind));
     }
 
     int menLit = 0;
     for (int i = 0; i < kManCellCount; ++i) menLit += Lit(kFirstMan + i) ? 1 : 0;
     const SegmentId man = ManSeg(e.ManCol, e.ManRow);
     if (menLit > 0 && man == kNoSegment) {
-      return fail("a man is lit but ManCol/ManRow is (" + std::to_string(e.ManCol) + "," + std::to_string(e.ManRow) + ")");
+      return fail("a man is lit but ManCol/ManRow is (" + std::to_string(e.ManCol) + "," + std::to_string(e.ManRow) +
+                  ")");
     }
 
     // The readout is a right-aligned number, the hi-score with zeros while
@@ -284,9 +289,11 @@ class Stream {
       const bool wellFormed = text[4] == '0' || text[4] == ' ';
       bool digits = true;
       for (size_t p = first; p < 5 && first != std::string::npos; ++p) digits = digits && text[p] != ' ';
-      if (!wellFormed || (first != std::string::npos && text[4] == ' ') || !digits) return fail("readout [" + text + "]");
+      if (!wellFormed || (first != std::string::npos && text[4] == ' ') || !digits)
+        return fail("readout [" + text + "]");
       const bool zeroPadded = first != std::string::npos && text[first] == '0' && first < 4;
-      if (zeroPadded && !(startHeld_ && pressedWhileOver_ && first == 0)) return fail("readout with leading zero [" + text + "]");
+      if (zeroPadded && !(startHeld_ && pressedWhileOver_ && first == 0))
+        return fail("readout with leading zero [" + text + "]");
     }
     if (text != lastReadout_) {
       lastReadout_ = text;
@@ -299,13 +306,15 @@ class Stream {
       // The score shown is the score, but for jump credits not yet shown.
       const int shown = std::atoi(text.c_str()) / 10;
       if (shown > e.Score || e.Score > shown + jumpCredits_) {
-        return fail("readout [" + text + "] for Score " + std::to_string(e.Score) + " with " + std::to_string(jumpCredits_) + " jump credits pending");
+        return fail("readout [" + text + "] for Score " + std::to_string(e.Score) + " with " +
+                    std::to_string(jumpCredits_) + " jump credits pending");
       }
     }
 
     // The stored hi-scores are the engine's, and the best of past games.
     if (e.HiA != model_[1] || e.HiB != model_[2]) {
-      return fail("HiA/HiB " + std::to_string(e.HiA) + "/" + std::to_string(e.HiB) + ", expected " + std::to_string(model_[1]) + "/" + std::to_string(model_[2]));
+      return fail("HiA/HiB " + std::to_string(e.HiA) + "/" + std::to_string(e.HiB) + ", expected " +
+                  std::to_string(model_[1]) + "/" + std::to_string(model_[2]));
     }
     if (settings_.ReadInteger("HiscoreA", 0) != e.HiA || settings_.ReadInteger("HiscoreB", 0) != e.HiB) {
       return fail("settings hold other hi-scores than the engine");
@@ -328,7 +337,8 @@ class Stream {
       if (e.Lives < 1) return fail("a climb with Lives " + std::to_string(e.Lives));
       if (e.TickCount < 1 || e.TickCount > 208) return fail("TickCount " + std::to_string(e.TickCount));
       const int bonus = e.TickCount <= 48 ? 50 : (e.TickCount <= 112 ? 40 : 30);
-      if (e.BonusTime != bonus) return fail("BonusTime " + std::to_string(e.BonusTime) + " at TickCount " + std::to_string(e.TickCount));
+      if (e.BonusTime != bonus)
+        return fail("BonusTime " + std::to_string(e.BonusTime) + " at TickCount " + std::to_string(e.TickCount));
       if (e.TimeWarning != (e.TickCount > 176)) return fail("TimeWarning at TickCount " + std::to_string(e.TickCount));
       if (Lit(BonusBarSeg(5)) != (bonus == 50) || Lit(BonusBarSeg(4)) != (bonus == 40)) return fail("time bar");
       if (!e.TimeWarning && Lit(BonusBarSeg(3)) != (bonus == 30)) return fail("time bar segment 3");
@@ -344,7 +354,8 @@ class Stream {
       if (poses != 1 || Lit(MonkeySeg(1)) || Lit(MonkeySeg(2)) || Lit(MonkeySeg(3)) || Lit(MonkeySeg(4))) {
         return fail("monkey poses in a climb");
       }
-      if (!Lit(WomanSeg(1)) || Lit(WomanSeg(3)) || Lit(WomanSeg(4)) || Lit(WomanSeg(5))) return fail("woman in a climb");
+      if (!Lit(WomanSeg(1)) || Lit(WomanSeg(3)) || Lit(WomanSeg(4)) || Lit(WomanSeg(5)))
+        return fail("woman in a climb");
       if (Lit(kMissSegment)) return fail("miss picture in a climb");
     } else if (moveTimers > 0 || on(TimerId::TimerCake)) {
       return fail("a move or cake timer outside a climb");
@@ -368,15 +379,16 @@ class Stream {
         if (sceneTimers > 0) return fail("a scene runs while idle");
         if (!startHeld_) {
           if (blinks) return fail("an indicator blinks while idle");
-          if (display_.LitCount() != 0 || text != "    0") return fail("idle shows [" + text + "] and " + std::to_string(display_.LitCount()) + " segments");
+          if (display_.LitCount() != 0 || text != "    0")
+            return fail("idle shows [" + text + "] and " + std::to_string(display_.LitCount()) + " segments");
         } else {
           for (SegmentId id = 0; id < kSegmentCount; ++id) {
-            if (Lit(id) && id != LifeSeg(1) && id != LifeSeg(3)) return fail(SegmentName(id) + " lit while start is held");
+            if (Lit(id) && id != LifeSeg(1) && id != LifeSeg(3))
+              return fail(SegmentName(id) + " lit while start is held");
           }
         }
         break;
-      default:
-        break;
+      default: break;
     }
     lastState_ = gs;
   }
@@ -422,16 +434,17 @@ TEST(RandomInputs, EveryRuleHoldsThroughLongRandomStreams) {
     const std::string broken = stream.Run(events, totals);
     if (!broken.empty()) {
       ++failed;
-      ADD_FAILURE() << "seed " << seed << " (replay: VINELARK_FUZZ_SEED=" << seed
-                    << " VINELARK_FUZZ_EVENTS=" << events << "): " << broken;
+      ADD_FAILURE() << "seed " << seed << " (replay: VINELARK_FUZZ_SEED=" << seed << " VINELARK_FUZZ_EVENTS=" << events
+                    << "): " << broken;
       if (failed >= 5) break;
     }
   }
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("random inputs: %ld seeds, %ld events, %ld ticks in %.2f s (%.0f events/s); "
-              "%ld games, %ld climbs, %ld rescues, %ld game overs, highest level %d; %ld seeds failed\n",
-              seeds, totals.events, totals.ticks, secs, secs > 0 ? totals.events / secs : 0.0, totals.games,
-              totals.climbs, totals.rescues, totals.gameOvers, totals.maxLevel, failed);
+  std::printf(
+      "random inputs: %ld seeds, %ld events, %ld ticks in %.2f s (%.0f events/s); "
+      "%ld games, %ld climbs, %ld rescues, %ld game overs, highest level %d; %ld seeds failed\n",
+      seeds, totals.events, totals.ticks, secs, secs > 0 ? totals.events / secs : 0.0, totals.games, totals.climbs,
+      totals.rescues, totals.gameOvers, totals.maxLevel, failed);
   // The streams really play: games start, climbs run and scenes end.
   EXPECT_GT(totals.games, 0);
   EXPECT_GT(totals.gameOvers, 0);

@@ -28,8 +28,7 @@ TEST_P(PlainReadout, ShowsTheScoreRightAlignedWithTheFixedZero) {
 INSTANTIATE_TEST_SUITE_P(Values, PlainReadout,
                          ::testing::Values(ScoreCase{0, "    0", 0}, ScoreCase{7, "   70", 7},
                                            ScoreCase{10, "  100", 10}, ScoreCase{305, " 3050", 305},
-                                           ScoreCase{9999, "99990", 9999},
-                                           ScoreCase{10000, "    0", 0},
+                                           ScoreCase{9999, "99990", 9999}, ScoreCase{10000, "    0", 0},
                                            ScoreCase{10030, "  300", 30},
                                            // One subtraction, not a remainder.
                                            ScoreCase{20005, "00050", 10005}));
@@ -77,9 +76,8 @@ TEST_P(ZeroPaddedReadout, DrawsAllFivePositionsAndChangesNothing) {
 
 // Values outside what four digits hold show the nearest one they can.
 INSTANTIATE_TEST_SUITE_P(Values, ZeroPaddedReadout,
-                         ::testing::Values(HiCase{0, "00000"}, HiCase{123, "01230"},
-                                           HiCase{9999, "99990"}, HiCase{10000, "99990"},
-                                           HiCase{2147483647, "99990"}, HiCase{-1, "00000"},
+                         ::testing::Values(HiCase{0, "00000"}, HiCase{123, "01230"}, HiCase{9999, "99990"},
+                                           HiCase{10000, "99990"}, HiCase{2147483647, "99990"}, HiCase{-1, "00000"},
                                            HiCase{-2147483647 - 1, "00000"}));
 
 struct LivesCase {
@@ -99,10 +97,8 @@ TEST_P(LivesReadout, CountsTheSpareLives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, LivesReadout,
-                         ::testing::Values(LivesCase{1, false, false, false},
-                                           LivesCase{2, true, false, false},
-                                           LivesCase{3, true, true, false},
-                                           LivesCase{4, true, true, true},
+                         ::testing::Values(LivesCase{1, false, false, false}, LivesCase{2, true, false, false},
+                                           LivesCase{3, true, true, false}, LivesCase{4, true, true, true},
                                            LivesCase{5, true, true, true}));
 
 TEST(LivesReadout, NoLivesLeavesTheIconsAsTheyAre) {

@@ -70,7 +70,7 @@ TEST(LiveGame, AStallIsNotCaughtUp) {
   rig.clock.SetEnabled(TimerId::TimerGame, true);
   int ticks = 0;
   rig.clock.SetTickHandler([&](TimerId) { ++ticks; });
-  rig.Jump(60'000);  // a suspended machine
+  rig.Jump(60'000);     // a suspended machine
   EXPECT_EQ(ticks, 1);  // the tick that was due, and no more
   EXPECT_EQ(rig.clock.Now(), 300);
   rig.Step(300);
@@ -130,7 +130,9 @@ TEST(LiveGamePlay, RecordedInputsLandOnTheirMillisecondEvenOnALateWakeUp) {
   WindowRig played, sent;
   std::vector<std::pair<Input, int64_t>> seen;
   played.live.AddInputObserver([&](const Input& in, int64_t t) { seen.emplace_back(in, t); });
-  played.live.Play({{0, {Input::Kind::Power}}, {40, {Input::Kind::StartDown}}, {1290, {Input::Kind::StartUp}},
+  played.live.Play({{0, {Input::Kind::Power}},
+                    {40, {Input::Kind::StartDown}},
+                    {1290, {Input::Kind::StartUp}},
                     {1290, {Input::Kind::Game}}},
                    2000);
   EXPECT_FALSE(played.live.Send({Input::Kind::Power})) << "the user's inputs are ignored";

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "window_rig.h"
 #include "layout.h"
+#include "window_rig.h"
 
 namespace vinelark {
 namespace {

@@ -66,8 +66,8 @@ TEST_P(Zoomed, TheWindowIsTheWholeUnitAtThatSizeShapedByItsOutline) {
       if (inside == scaled(x, y)) continue;
       bool near = false;
       for (int dy = -1; dy <= 1 && !near; ++dy)
-        for (int dx = -1; dx <= 1 && !near; ++dx) near = shape.contains(QPoint(x + dx, y + dy)) != inside ||
-                                                         scaled(x + dx, y + dy) == inside;
+        for (int dx = -1; dx <= 1 && !near; ++dx)
+          near = shape.contains(QPoint(x + dx, y + dy)) != inside || scaled(x + dx, y + dy) == inside;
       if (!near && ++far <= 3) ADD_FAILURE() << "outline more than a pixel off at " << x << "," << y;
     }
   }
@@ -256,8 +256,8 @@ TEST(ZoomChange, KeepsTheCentreOnTheScreen) {
   };
   const QRect screen(0, 0, 1920, 1080);
   for (const Case& c : {Case{{600, 200, 516, 579}, {774, 869}, {471, 55}},
-                        Case{{471, 55, 774, 869}, {516, 579}, {600, 200}},   // and back
-                        Case{{10, 20, 516, 579}, {1032, 1158}, {0, 0}},      // kept on, top left first
+                        Case{{471, 55, 774, 869}, {516, 579}, {600, 200}},     // and back
+                        Case{{10, 20, 516, 579}, {1032, 1158}, {0, 0}},        // kept on, top left first
                         Case{{1400, 500, 516, 579}, {774, 869}, {1146, 211}},  // right and bottom edges
                         Case{{1920 + 100, 50, 516, 579}, {774, 869}, {1920, 0}}}) {
     const QRect area = c.before.x() >= 1920 ? QRect(1920, 0, 1280, 1024) : screen;

@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
   for (double g : gaps) squares += (g - mean) * (g - mean);
   const double stddev = std::sqrt(squares / static_cast<double>(gaps.size()));
   const auto [lo, hi] = std::minmax_element(gaps.begin(), gaps.end());
-  std::printf("game tick over %zu intervals: mean %.3f ms, min %.3f ms, max %.3f ms, stddev %.3f ms\n",
-              gaps.size(), mean, *lo, *hi, stddev);
+  std::printf("game tick over %zu intervals: mean %.3f ms, min %.3f ms, max %.3f ms, stddev %.3f ms\n", gaps.size(),
+              mean, *lo, *hi, stddev);
   // Drift against the ideal schedule from the first tick: at the 2000th
   // tick (ten minutes) when the run is that long, and at the last.
   auto drift = [&](size_t n) {

@@ -73,26 +73,24 @@ TEST(Replay, TheStartSequenceAndTheOpeningFaller) {
       "random 1 1   # no throw by the draw; the empty field throws a roller\n"
       "0 power\n100 start down\n200 start up\n5200 end\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> positionsShown = {
-      "Im_NumPos1 shown", "Im_NumPos2 shown", "Im_NumPos3 shown", "Im_NumPos4 shown", "Im_NumPos5 shown"};
+  const std::vector<std::string> positionsShown = {"Im_NumPos1 shown", "Im_NumPos2 shown", "Im_NumPos3 shown",
+                                                   "Im_NumPos4 shown", "Im_NumPos5 shown"};
   std::vector<std::string> at0 = positionsShown;
   at0.push_back("Im_NumPos5 0");
   EXPECT_EQ(LinesAt(r, 0), at0);
-  EXPECT_EQ(LinesAt(r, 100), (std::vector<std::string>{"Im_Life1 on", "Im_NumPos1 0", "Im_NumPos2 0",
-                                                        "Im_NumPos3 0", "Im_NumPos4 0"}));
+  EXPECT_EQ(LinesAt(r, 100),
+            (std::vector<std::string>{"Im_Life1 on", "Im_NumPos1 0", "Im_NumPos2 0", "Im_NumPos3 0", "Im_NumPos4 0"}));
   EXPECT_EQ(LinesAt(r, 200),
             (std::vector<std::string>{"Im_Life1 off", "Im_Monkey2 on", "Im_NumPos1 hidden", "Im_NumPos2 hidden",
-                                      "Im_NumPos3 hidden", "Im_NumPos4 hidden", "Im_NumPos5 hidden",
-                                      "sound Start"}));
+                                      "Im_NumPos3 hidden", "Im_NumPos4 hidden", "Im_NumPos5 hidden", "sound Start"}));
   EXPECT_EQ(LinesAt(r, 3000), (std::vector<std::string>{"Im_Monkey2 off", "Im_Monkey3 on"}));
   EXPECT_EQ(LinesAt(r, 3200), (std::vector<std::string>{"Im_Monkey3 off", "Im_Monkey4 on"}));
   EXPECT_EQ(LinesAt(r, 3570), (std::vector<std::string>{"Im_Monkey4 off", "Im_Monkey5 on", "Im_Woman1 on"}));
   EXPECT_EQ(LinesAt(r, 4570),
-            (std::vector<std::string>{"Im_Bonus1 on", "Im_Bonus2 on", "Im_Bonus3 on", "Im_Bonus4 on",
-                                      "Im_BonusN5 on", "Im_Life1 on", "Im_Life2 on", "Im_Man1101 on",
-                                      "Im_NumPos1 shown", "Im_NumPos1 blank", "Im_NumPos2 shown",
-                                      "Im_NumPos2 blank", "Im_NumPos3 shown", "Im_NumPos3 blank",
-                                      "Im_NumPos4 shown", "Im_NumPos4 blank", "Im_NumPos5 shown"}));
+            (std::vector<std::string>{"Im_Bonus1 on", "Im_Bonus2 on", "Im_Bonus3 on", "Im_Bonus4 on", "Im_BonusN5 on",
+                                      "Im_Life1 on", "Im_Life2 on", "Im_Man1101 on", "Im_NumPos1 shown",
+                                      "Im_NumPos1 blank", "Im_NumPos2 shown", "Im_NumPos2 blank", "Im_NumPos3 shown",
+                                      "Im_NumPos3 blank", "Im_NumPos4 shown", "Im_NumPos4 blank", "Im_NumPos5 shown"}));
   EXPECT_EQ(LinesAt(r, 4870), std::vector<std::string>{});  // tick 1 blinks the sign dark: no change
   EXPECT_EQ(LinesAt(r, 5170),
             (std::vector<std::string>{"Im_Monkey5 off", "Im_Monkey6 on", "Im_Rubber0205 on", "Im_Woman2 on"}));
@@ -126,11 +124,12 @@ TEST(Replay, TheTimeBarRunsOutWhileTheManWaitsOnAStub) {
 }
 
 TEST(Replay, SettingsAreReadAtStartAndWritesAreTraced) {
-  const Result r = Replay("setting hiscorea 123\nsetting HiScoreB junk\n"
-                          "0 power\n10 start down\n20 start up\n30 reset\n40 game\n50 start down\n");
+  const Result r = Replay(
+      "setting hiscorea 123\nsetting HiScoreB junk\n"
+      "0 power\n10 start down\n20 start up\n30 reset\n40 game\n50 start down\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(LinesAt(r, 10), (std::vector<std::string>{"Im_Life1 on", "Im_NumPos1 0", "Im_NumPos2 1",
-                                                       "Im_NumPos3 2", "Im_NumPos4 3"}));
+  EXPECT_EQ(LinesAt(r, 10),
+            (std::vector<std::string>{"Im_Life1 on", "Im_NumPos1 0", "Im_NumPos2 1", "Im_NumPos3 2", "Im_NumPos4 3"}));
   EXPECT_EQ(LinesAt(r, 30), (std::vector<std::string>{"write HiScoreA 0", "write HiScoreB 0"}));
   // Game B during the start sequence: pressing start does nothing then.
   EXPECT_EQ(LinesAt(r, 40), std::vector<std::string>{});
@@ -164,9 +163,9 @@ TEST_P(BadLine, IsRefusedWithItsLineNumberAndNothingIsReplayed) {
 INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
                          ::testing::Values("50 jump", "50 key left down", "50 key Left", "50 start",
                                            "50 start sideways", "-5 power", "5x power", "random", "random 1 -2",
-                                           "random 1 x", "setting HiScoreA", "setting A 1 2", "power",
-                                           "0 power extra", "10 reset now", "86400001 end",
-                                           "999999999999999999 end", "sound", "sound maybe", "sound off now"));
+                                           "random 1 x", "setting HiScoreA", "setting A 1 2", "power", "0 power extra",
+                                           "10 reset now", "86400001 end", "999999999999999999 end", "sound",
+                                           "sound maybe", "sound off now"));
 
 // A run without a sound output: its game made no sound, so its trace has
 // none, while everything else is the same as with sound.
@@ -226,15 +225,16 @@ TEST(Replay, CrlfLineEndingsReadAsLf) {
 TEST(Replay, ManySettingLinesAreReadQuicklyAndTheLastValueOfANameCounts) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += "setting Name" + std::to_string(i) + " " + std::to_string(i) + "\n";
-  for (int i = 0; i < 100000; ++i) text += std::string(i % 2 ? "setting hiscorea " : "setting HISCOREA ") + std::to_string(i % 9000) + "\n";
+  for (int i = 0; i < 100000; ++i)
+    text += std::string(i % 2 ? "setting hiscorea " : "setting HISCOREA ") + std::to_string(i % 9000) + "\n";
   text += "setting HiScoreA 456\n0 power\n10 start down\n";
   const auto began = std::chrono::steady_clock::now();
   const Result r = Replay(text);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_LT(seconds, 5.0);
-  EXPECT_EQ(LinesAt(r, 10), (std::vector<std::string>{"Im_Life1 on", "Im_NumPos1 0", "Im_NumPos2 4",
-                                                       "Im_NumPos3 5", "Im_NumPos4 6"}));
+  EXPECT_EQ(LinesAt(r, 10),
+            (std::vector<std::string>{"Im_Life1 on", "Im_NumPos1 0", "Im_NumPos2 4", "Im_NumPos3 5", "Im_NumPos4 6"}));
 }
 
 TEST(Replay, TimeMayNotGoBackwards) {
@@ -304,16 +304,16 @@ TEST_P(ReplayBadFile, ExitsWithTwoAndSaysWhyWithinSeconds) {
   EXPECT_EQ(outSize, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReplayBadFile,
-    ::testing::Values(
-        BadFile{"TimeBeyondADay", "0 power\n10 start down\n999999999999999999 end\n", "", "line 3: time"},
-        BadFile{"AFolder", "", "/tmp", "is a folder"},
-        // Opens, but every read fails.
-        BadFile{"ReadFails", "", "/proc/self/mem", "cannot be read"},
-        BadFile{"Missing", "", "/nonexistent/game.txt", "cannot read"},
-        BadFile{"EscapeSequence", "0 power\r\nrandom \x1b]2;title\x07\x1b[2J\r\n", "", "line 2: '\\x1B]2;"}),
-    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, ReplayBadFile,
+                         ::testing::Values(BadFile{"TimeBeyondADay", "0 power\n10 start down\n999999999999999999 end\n",
+                                                   "", "line 3: time"},
+                                           BadFile{"AFolder", "", "/tmp", "is a folder"},
+                                           // Opens, but every read fails.
+                                           BadFile{"ReadFails", "", "/proc/self/mem", "cannot be read"},
+                                           BadFile{"Missing", "", "/nonexistent/game.txt", "cannot read"},
+                                           BadFile{"EscapeSequence", "0 power\r\nrandom \x1b]2;title\x07\x1b[2J\r\n",
+                                                   "", "line 2: '\\x1B]2;"}),
+                         [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vinelark

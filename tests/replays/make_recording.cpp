@@ -17,9 +17,9 @@
 
 #include "bot.h"
 #include "engine.h"
-#include "test_doubles.h"
 #include "replay_file.h"
 #include "replay_run.h"
+#include "test_doubles.h"
 
 namespace vinelark {
 namespace {
@@ -62,25 +62,36 @@ class WatchedDisplay : public RecordingDisplay {
 class Session : public SoundSink, public SettingsStore {
  public:
   Session(std::vector<std::string> about, Settings settings, uint64_t seed)
-      : about_(std::move(about)), settings_(std::move(settings)), store_(Filled(settings_)),
-        draws_(seed), display_(clock_), engine_(clock_, *this, draws_, *this), bot_(display_, seed * 7 + 1) {
+      : about_(std::move(about)),
+        settings_(std::move(settings)),
+        store_(Filled(settings_)),
+        draws_(seed),
+        display_(clock_),
+        engine_(clock_, *this, draws_, *this),
+        bot_(display_, seed * 7 + 1) {
     engine_.AttachDisplay(display_);
     engine_.SetSoundOn(true);
   }
 
   // The inputs, at the current moment.
-  void Power() { Input("power", [&] { engine_.Puls_GameOnClick(); }); }
+  void Power() {
+    Input("power", [&] { engine_.Puls_GameOnClick(); });
+  }
   void Game() {
     Input("game", [&] { engine_.Puls_GameMouseDown(); });
     mode_ = mode_ == 1 ? 2 : 1;
   }
-  void StartDown() { Input("start down", [&] { engine_.Puls_StartMouseDown(); }); }
+  void StartDown() {
+    Input("start down", [&] { engine_.Puls_StartMouseDown(); });
+  }
   void StartUp() {
     gameStarting_ = true;
     Input("start up", [&] { engine_.Puls_StartMouseUp(); });
     gameStarting_ = false;
   }
-  void Reset() { Input("reset", [&] { engine_.PM_8HiscoreClick(); }); }
+  void Reset() {
+    Input("reset", [&] { engine_.PM_8HiscoreClick(); });
+  }
   void Tap(Key key) {
     Input("key " + KeyName(key) + " down", [&] { engine_.FormKeyDown(key); });
     Input("key " + KeyName(key) + " up", [&] { engine_.FormKeyUp(key); });
@@ -149,8 +160,7 @@ class Session : public SoundSink, public SettingsStore {
   bool LastLifeInPlay() const {
     int col = 0;
     int row = 0;
-    return ManAt(col, row) && !display_.IsLit(LifeSeg(1)) && !display_.IsLit(LifeSeg(2)) &&
-           !display_.IsLit(LifeSeg(3));
+    return ManAt(col, row) && !display_.IsLit(LifeSeg(1)) && !display_.IsLit(LifeSeg(2)) && !display_.IsLit(LifeSeg(3));
   }
 
   // The replay file.
@@ -207,9 +217,7 @@ class Session : public SoundSink, public SettingsStore {
     Noticed(s);
   }
   void StopAll() override { outputs_.push_back(std::to_string(Now()) + " silence"); }
-  int ReadInteger(const std::string& name, int defaultValue) override {
-    return store_.ReadInteger(name, defaultValue);
-  }
+  int ReadInteger(const std::string& name, int defaultValue) override { return store_.ReadInteger(name, defaultValue); }
   void WriteInteger(const std::string& name, int value) override {
     store_.WriteInteger(name, value);
     outputs_.push_back(std::to_string(Now()) + " write " + name + " " + std::to_string(value));
@@ -292,8 +300,7 @@ class Session : public SoundSink, public SettingsStore {
     s.push_back(std::to_string(games_) + " game(s) started, " + std::to_string(overs_seen_) + " game over(s)");
     s.push_back(std::to_string(rescues_) + " rescue(s), highest level " + std::to_string(highest_) + ", " +
                 std::to_string(falls_) + " monkey fall(s)");
-    s.push_back(std::to_string(cakes_) + " cake(s), " + std::to_string(jumpsOverRubbers_) +
-                " jump(s) over a rubber");
+    s.push_back(std::to_string(cakes_) + " cake(s), " + std::to_string(jumpsOverRubbers_) + " jump(s) over a rubber");
     s.push_back("misses: " + std::to_string(hits_) + " by a rubber, " + std::to_string(timeUps_) + " time up");
     return s;
   }

@@ -18,8 +18,8 @@ namespace {
 
 void Say(const char* what, long n) {
   char line[64];
-  const int len = n < 0 ? std::snprintf(line, sizeof line, "%s\n", what)
-                        : std::snprintf(line, sizeof line, "%s %ld\n", what, n);
+  const int len =
+      n < 0 ? std::snprintf(line, sizeof line, "%s\n", what) : std::snprintf(line, sizeof line, "%s %ld\n", what, n);
   if (len > 0 && write(STDOUT_FILENO, line, static_cast<size_t>(len)) != len) std::_Exit(3);
 }
 

@@ -70,9 +70,10 @@ int Idle(int seconds, double limit) {
   const int pollsBefore = gamepad.PollWakeups();
   const double withPad = WakeupsPerSecond(seconds);
   const double polls = static_cast<double>(gamepad.PollWakeups() - pollsBefore) / seconds;
-  std::printf("no pad, %d s each: bare event loop %.2f wake-ups/s; with the gamepad service %.2f wake-ups/s "
-              "(its poll timer %.2f/s, %d pads open)\n",
-              seconds, bare, withPad, polls, static_cast<int>(gamepad.PadNames().size()));
+  std::printf(
+      "no pad, %d s each: bare event loop %.2f wake-ups/s; with the gamepad service %.2f wake-ups/s "
+      "(its poll timer %.2f/s, %d pads open)\n",
+      seconds, bare, withPad, polls, static_cast<int>(gamepad.PadNames().size()));
   return limit > 0 && withPad > limit ? 1 : 0;
 }
 
@@ -117,10 +118,11 @@ int Latency(int presses, double limit) {
   std::sort(ms.begin(), ms.end());
   double sum = 0;
   for (double v : ms) sum += v;
-  std::printf("press to key-down, %d presses: min %.2f ms, median %.2f ms, mean %.2f ms, "
-              "99th %.2f ms, max %.2f ms\n",
-              presses, ms.front(), ms[ms.size() / 2], sum / static_cast<double>(ms.size()),
-              ms[ms.size() * 99 / 100], ms.back());
+  std::printf(
+      "press to key-down, %d presses: min %.2f ms, median %.2f ms, mean %.2f ms, "
+      "99th %.2f ms, max %.2f ms\n",
+      presses, ms.front(), ms[ms.size() / 2], sum / static_cast<double>(ms.size()), ms[ms.size() * 99 / 100],
+      ms.back());
   return limit > 0 && ms.back() > limit ? 1 : 0;
 }
 

@@ -5,10 +5,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdlib>
@@ -114,8 +114,7 @@ auto ButtonCase(const char* name, int button, Strings press, Strings release) {
   return ControlCase{name, [button](VirtualPad& p, bool on) { p.Button(button, on); }, press, release};
 }
 auto AxisCase(const char* name, int axis, int value, Strings press, Strings release) {
-  return ControlCase{
-      name, [axis, value](VirtualPad& p, bool on) { p.Axis(axis, on ? value : 0); }, press, release};
+  return ControlCase{name, [axis, value](VirtualPad& p, bool on) { p.Axis(axis, on ? value : 0); }, press, release};
 }
 
 TEST_F(GamepadTest, EveryControlSendsItsInputAndOthersNothing) {
@@ -250,13 +249,26 @@ TEST_F(GamepadTest, StickNearTheDeadZoneEdgeDoesNotChatter) {
     Strings expected;
   };
   const Step steps[] = {
-      {8000, {}},  {15000, {}},  {15900, {}},  {16500, {"down Right"}},
+      {8000, {}},
+      {15000, {}},
+      {15900, {}},
+      {16500, {"down Right"}},
       // A thumb wobbling around the press point, then down to the release point.
-      {15000, {}}, {16800, {}},  {12000, {}},  {16200, {}},  {11500, {}},
+      {15000, {}},
+      {16800, {}},
+      {12000, {}},
+      {16200, {}},
+      {11500, {}},
       {10000, {"up Right"}},
-      {10500, {}}, {15500, {}},  {12000, {}},  {0, {}},
+      {10500, {}},
+      {15500, {}},
+      {12000, {}},
+      {0, {}},
       // Straight across to the other side.
-      {30000, {"down Right"}}, {-30000, {"up Right", "down Left"}}, {-12000, {}}, {-10000, {"up Left"}},
+      {30000, {"down Right"}},
+      {-30000, {"up Right", "down Left"}},
+      {-12000, {}},
+      {-10000, {"up Left"}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.x);
@@ -271,8 +283,7 @@ TEST_F(GamepadTest, StickNearTheDeadZoneEdgeDoesNotChatter) {
 TEST_F(GamepadTest, HeldDirectionRepeatsLikeAHeldKey) {
   const Gamepad::Timing desktop = Gamepad::DesktopTiming();
   EXPECT_EQ(desktop.repeatDelayMs, 660);
-  EXPECT_EQ(desktop.repeatIntervalMs,
-            qRound(1000.0 / QGuiApplication::styleHints()->keyboardAutoRepeatRate()));
+  EXPECT_EQ(desktop.repeatIntervalMs, qRound(1000.0 / QGuiApplication::styleHints()->keyboardAutoRepeatRate()));
   Gamepad::Timing timing = QuickTiming();
   timing.repeatDelayMs = desktop.repeatDelayMs;
   timing.repeatIntervalMs = desktop.repeatIntervalMs;
@@ -334,8 +345,7 @@ TEST_F(GamepadTest, OnlyTheLastPressedControlRepeats) {
   RunFor(80);
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   Settle();
-  EXPECT_EQ(recorder_->Take(),
-            (Strings{"down Left", "down Right", "down Right", "up Left", "down Right", "up Right"}));
+  EXPECT_EQ(recorder_->Take(), (Strings{"down Left", "down Right", "down Right", "up Left", "down Right", "up Right"}));
 }
 
 TEST_F(GamepadTest, UserMappingsComeFromTheConfigFolder) {
@@ -355,8 +365,7 @@ TEST_F(GamepadTest, UserMappingsComeFromTheConfigFolder) {
   ASSERT_TRUE(QDir().mkpath(config + "/Quorvel"));
   QFile db(Gamepad::UserMappingsPath());
   ASSERT_TRUE(db.open(QIODevice::WriteOnly));
-  db.write(("# my arcade box\n" + box.Guid() + ",My Arcade Box,a:b3,start:b0,platform:" +
-            SDL_GetPlatform() + ",\n")
+  db.write(("# my arcade box\n" + box.Guid() + ",My Arcade Box,a:b3,start:b0,platform:" + SDL_GetPlatform() + ",\n")
                .c_str());
   db.close();
 

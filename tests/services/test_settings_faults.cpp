@@ -43,7 +43,6 @@ class SettingsFaultsTest : public SettingsFolderTest {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
   }
-
 };
 
 // A writer process with its report pipe.
@@ -56,8 +55,8 @@ struct Writer {
   bool WaitFor(const std::string& line, int timeoutMs) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (text.find(line) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          give_up - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       pollfd p{fd, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -119,8 +118,8 @@ void Progress(const std::string& text, long& started, long& done, bool& refused)
 // new file or in renaming it over the old one.
 TEST_F(SettingsFaultsTest, RunKilledWhileWritingLeavesAWholeWrittenValueAndNothingThatBlocks) {
   const char* seedText = std::getenv("VINELARK_FAULTS_SEED");
-  const unsigned seed = seedText != nullptr ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
-                                            : std::random_device{}();
+  const unsigned seed =
+      seedText != nullptr ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed) + " (VINELARK_FAULTS_SEED)");
   std::mt19937 rng(seed);
   // Log-uniform from 300 us to 30 ms: short and long kills alike.
@@ -175,8 +174,7 @@ TEST_F(SettingsFaultsTest, RunKilledWhileWritingLeavesAWholeWrittenValueAndNothi
     ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
     ASSERT_TRUE(lines[0].startsWith("HiscoreA=")) << run.out.toStdString();
     const long value = lines[0].mid(9).toLong();
-    ASSERT_GE(value, lastDone) << "a write that had returned was lost (kill after " << delay.count()
-                               << " us)";
+    ASSERT_GE(value, lastDone) << "a write that had returned was lost (kill after " << delay.count() << " us)";
     ASSERT_LE(value, lastStarted) << "a value nobody wrote";
     ASSERT_EQ(lines[1].toStdString(), "failed=0");
     ASSERT_LT(run.ms, 5000) << "the write waited on what the killed run left";
@@ -192,8 +190,7 @@ TEST_F(SettingsFaultsTest, RunKilledWhileWritingLeavesAWholeWrittenValueAndNothi
   std::printf(
       "%d kills in %.1f s, %d inside a write, %d left the lock file, %d next writes waited for it, "
       "%d files left beside the settings; last value %ld\n",
-      kRounds, static_cast<double>(total.elapsed()) / 1000.0, midWrite, lockLeft, slowWrites, leftovers,
-      lastDone);
+      kRounds, static_cast<double>(total.elapsed()) / 1000.0, midWrite, lockLeft, slowWrites, leftovers, lastDone);
 }
 
 // What a run killed while taking the lock leaves: a lock file with nothing
@@ -288,8 +285,7 @@ TEST_F(SettingsFaultsTest, UnwritablePlaceReadsDefaultsAndReportsTheFirstRefused
        },
        "/plain/config"},
       {"FolderInPlaceOfTheFile",
-       [](const QString& base) { ASSERT_TRUE(QDir().mkpath(base + "/config/Quorvel/Tandrup.conf")); },
-       "/config"},
+       [](const QString& base) { ASSERT_TRUE(QDir().mkpath(base + "/config/Quorvel/Tandrup.conf")); }, "/config"},
   };
   for (const Place& p : places) {
     SCOPED_TRACE(p.name);
@@ -297,9 +293,9 @@ TEST_F(SettingsFaultsTest, UnwritablePlaceReadsDefaultsAndReportsTheFirstRefused
     ASSERT_TRUE(QDir().mkpath(base));
     p.make(base);
     UseConfigFolder(base + p.config);
-    const ProbeRun run = Probe({"read", "SoundMode", "-1", "read", "HiscoreA", "0", "failed", "write",
-                                "HiScoreA", "50", "write", "SoundMode", "2", "write", "FirstRun", "1",
-                                "failed", "read", "HiscoreA", "0"});
+    const ProbeRun run =
+        Probe({"read",  "SoundMode", "-1", "read",  "HiscoreA", "0", "failed", "write", "HiScoreA", "50",
+               "write", "SoundMode", "2",  "write", "FirstRun", "1", "failed", "read",  "HiscoreA", "0"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "SoundMode=-1\nHiscoreA=0\nfailed=0\nfailed=1\nHiscoreA=50\n");
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
@@ -351,14 +347,11 @@ TEST_F(SettingsFaultsTest, HostileFilesNeitherHangNorGetOverwrittenAndAreReporte
                 mknod(QFile::encodeName(File()).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
        },
        Outcome::Refused},
-      {"Folder", [this](const QString&) { return QDir().mkpath(File()); },
-       Outcome::Refused},
-      {"FolderAsTheLock",
-       [this](const QString&) { return QDir().mkpath(File() + ".lock"); },
-       Outcome::Refused},
+      {"Folder", [this](const QString&) { return QDir().mkpath(File()); }, Outcome::Refused},
+      {"FolderAsTheLock", [this](const QString&) { return QDir().mkpath(File() + ".lock"); }, Outcome::Refused},
   };
-  const QStringList run = {"read", "HiscoreB", "0", "write", "HiScoreA", "50", "read", "HiscoreA", "0",
-                           "write", "SoundMode", "2", "failed"};
+  const QStringList run = {"read",     "HiscoreB", "0",     "write",     "HiScoreA", "50",    "read",
+                           "HiscoreA", "0",        "write", "SoundMode", "2",        "failed"};
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.name);
     UseConfigFolder(dir_.path() + "/" + c.name + "/config");

@@ -40,9 +40,7 @@ class SettingsStoreTest : public SettingsFolderTest {
     return keys;
   }
 
-  QVariant Stored(const QString& key) const {
-    return QSettings(File(), QSettings::IniFormat).value(key);
-  }
+  QVariant Stored(const QString& key) const { return QSettings(File(), QSettings::IniFormat).value(key); }
 
   // Everything under the test's folder, to see that nothing appeared.
   QStringList Tree() const {
@@ -57,8 +55,8 @@ class SettingsStoreTest : public SettingsFolderTest {
 
 TEST_F(SettingsStoreTest, FirstRunReadsDefaultsAndCreatesNothing) {
   const QStringList before = Tree();
-  const ProbeRun run = Probe({"read", "SoundMode", "-1", "read", "FirstRun", "0", "read", "HiscoreA",
-                              "0", "read", "HiscoreB", "0", "failed"});
+  const ProbeRun run = Probe(
+      {"read", "SoundMode", "-1", "read", "FirstRun", "0", "read", "HiscoreA", "0", "read", "HiscoreB", "0", "failed"});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out, "SoundMode=-1\nFirstRun=0\nHiscoreA=0\nHiscoreB=0\nfailed=0\n");
   EXPECT_EQ(run.err, "");
@@ -109,16 +107,24 @@ TEST_F(SettingsStoreTest, StoredTextReadsAsNumberOnlyWhenDecimal32Bit) {
   };
   const int def = 42;
   const std::vector<Case> cases = {
-      {"-1", -1},          {"0", 0},
-      {"2", 2},            {"+7", 7},
+      {"-1", -1},
+      {"0", 0},
+      {"2", 2},
+      {"+7", 7},
       {"2147483647", INT_MAX},
       {"-2147483648", INT_MIN},
-      {"2147483648", def}, {"-2147483649", def},
-      {"99999999999", def}, {"abc", def},
-      {"", def},           {" 5", def},
-      {"5 ", def},         {"5x", def},
-      {"1e3", def},        {"0x10", def},
-      {"-", def},          {"--1", def},
+      {"2147483648", def},
+      {"-2147483649", def},
+      {"99999999999", def},
+      {"abc", def},
+      {"", def},
+      {" 5", def},
+      {"5 ", def},
+      {"5x", def},
+      {"1e3", def},
+      {"0x10", def},
+      {"-", def},
+      {"--1", def},
       {"1,5", def},
   };
   for (const Case& c : cases) {
@@ -179,8 +185,8 @@ TEST_F(SettingsStoreTest, RefusedWritesAreReportedOnceAndTheRunGoesOn) {
   }
   UseConfigFolder(blocker + "/config");
 
-  const ProbeRun run = Probe({"failed", "write", "SoundMode", "2", "write", "HiScoreA", "10", "write",
-                              "FirstRun", "1", "read", "SoundMode", "-1", "failed"});
+  const ProbeRun run = Probe({"failed", "write", "SoundMode", "2", "write", "HiScoreA", "10", "write", "FirstRun", "1",
+                              "read", "SoundMode", "-1", "failed"});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   // The run keeps what it wrote, though it cannot be saved.
   EXPECT_EQ(run.out, "failed=0\nSoundMode=2\nfailed=1\n");
@@ -198,8 +204,8 @@ TEST_F(SettingsStoreTest, DamagedFileStillGivesItsGoodValues) {
   ASSERT_TRUE(QDir().mkpath(config_ + "/Quorvel"));
   ASSERT_TRUE(QFile::copy(SETTINGS_FIXTURES "/damaged.conf", File()));
 
-  const QStringList reads = {"read", "HiscoreA", "0",  "read", "SoundMode", "-1",
-                             "read", "HiscoreB", "0",  "read", "FirstRun",  "0"};
+  const QStringList reads = {"read", "HiscoreA", "0", "read", "SoundMode", "-1",
+                             "read", "HiscoreB", "0", "read", "FirstRun",  "0"};
   const QString expected = "HiscoreA=120\nSoundMode=1\nHiscoreB=0\nFirstRun=0\n";
   const ProbeRun first = Probe(reads + QStringList{"write", "FirstRun", "1", "failed"});
   ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();

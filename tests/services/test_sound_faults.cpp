@@ -17,14 +17,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <functional>
-#include <mutex>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -88,8 +88,8 @@ uint32_t OddSize(Rng& rng) {
 
 // The real samples are plain 44-byte-header WAVs: RIFF size at 4, the fmt
 // chunk at 12 (its fields from 20), the data chunk's size at 40.
-constexpr size_t kRiffSize = 4, kFmtSize = 16, kFormat = 20, kChannels = 22, kRate = 24, kBits = 34,
-                 kDataSize = 40, kHeader = 44;
+constexpr size_t kRiffSize = 4, kFmtSize = 16, kFormat = 20, kChannels = 22, kRate = 24, kBits = 34, kDataSize = 40,
+                 kHeader = 44;
 
 // A well-formed WAV in a format the samples are not in.
 Bytes WellFormed(Rng& rng, uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits) {
@@ -133,10 +133,22 @@ struct Mutation {
 Made Broken(Bytes b, Expect e = Expect::Fails) { return {Kind::File, std::move(b), e}; }
 
 const std::vector<Mutation> kMutations = {
-    {"Missing", [](Rng&, const Bytes&) { return Made{Kind::Missing, {}, Expect::Fails}; }},
-    {"Directory", [](Rng&, const Bytes&) { return Made{Kind::Directory, {}, Expect::Fails}; }},
-    {"DeadLink", [](Rng&, const Bytes&) { return Made{Kind::DeadLink, {}, Expect::Fails}; }},
-    {"NamedPipe", [](Rng&, const Bytes&) { return Made{Kind::Pipe, {}, Expect::Fails}; }},
+    {"Missing",
+     [](Rng&, const Bytes&) {
+       return Made{Kind::Missing, {}, Expect::Fails};
+     }},
+    {"Directory",
+     [](Rng&, const Bytes&) {
+       return Made{Kind::Directory, {}, Expect::Fails};
+     }},
+    {"DeadLink",
+     [](Rng&, const Bytes&) {
+       return Made{Kind::DeadLink, {}, Expect::Fails};
+     }},
+    {"NamedPipe",
+     [](Rng&, const Bytes&) {
+       return Made{Kind::Pipe, {}, Expect::Fails};
+     }},
     {"Empty", [](Rng&, const Bytes&) { return Broken({}); }},
     {"CutShort",
      [](Rng& rng, const Bytes& g) { return Broken(Bytes(g.begin(), g.begin() + Pick(rng, 1, g.size() - 1))); }},
@@ -210,8 +222,8 @@ const std::vector<Mutation> kMutations = {
      [](Rng& rng, const Bytes& g) {
        Bytes b = g;
        const uint32_t real = static_cast<uint32_t>(g.size() - kHeader);
-       const uint32_t claims[] = {real + 2, real + static_cast<uint32_t>(Pick(rng, 2, 1 << 20)) * 2,
-                                  0x7ffffff0u, 0xfffffffeu};
+       const uint32_t claims[] = {real + 2, real + static_cast<uint32_t>(Pick(rng, 2, 1 << 20)) * 2, 0x7ffffff0u,
+                                  0xfffffffeu};
        Put32(b, kDataSize, claims[rng() % std::size(claims)]);
        return Broken(b);
      }},
@@ -241,9 +253,8 @@ const std::vector<Mutation> kMutations = {
      }},
 };
 
-constexpr Sample kAll[] = {Sample::Start, Sample::Move,   Sample::Jump,
-                           Sample::MoveUp, Sample::Bonus, Sample::Bonus2,
-                           Sample::Miss,  Sample::Cake,   Sample::Over};
+constexpr Sample kAll[] = {Sample::Start,  Sample::Move, Sample::Jump, Sample::MoveUp, Sample::Bonus,
+                           Sample::Bonus2, Sample::Miss, Sample::Cake, Sample::Over};
 
 class SoundFaultsTest : public ::testing::Test {
  protected:
@@ -276,20 +287,11 @@ class SoundFaultsTest : public ::testing::Test {
 
   void Install(Sample s, const Made& m) const {
     switch (m.kind) {
-      case Kind::File:
-        WriteBytes(Sound(s), m.bytes);
-        break;
-      case Kind::Missing:
-        break;
-      case Kind::Directory:
-        fs::create_directory(Sound(s));
-        break;
-      case Kind::DeadLink:
-        fs::create_symlink(dir_ / "nowhere.wav", Sound(s));
-        break;
-      case Kind::Pipe:
-        ASSERT_EQ(mkfifo(Sound(s).c_str(), 0644), 0);
-        break;
+      case Kind::File: WriteBytes(Sound(s), m.bytes); break;
+      case Kind::Missing: break;
+      case Kind::Directory: fs::create_directory(Sound(s)); break;
+      case Kind::DeadLink: fs::create_symlink(dir_ / "nowhere.wav", Sound(s)); break;
+      case Kind::Pipe: ASSERT_EQ(mkfifo(Sound(s).c_str(), 0644), 0); break;
     }
   }
 
@@ -302,8 +304,8 @@ class SoundFaultsTest : public ::testing::Test {
 
 TEST_F(SoundFaultsTest, BrokenFilesNeverCrashAndOnlyAMissingStartFailsTheStart) {
   const char* seedText = std::getenv("VINELARK_FAULTS_SEED");
-  const unsigned seed = seedText != nullptr ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
-                                            : std::random_device{}();
+  const unsigned seed =
+      seedText != nullptr ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed) + " (VINELARK_FAULTS_SEED)");
   Rng rng(seed);
 
@@ -389,8 +391,7 @@ TEST_F(SoundFaultsTest, BrokenFilesNeverCrashAndOnlyAMissingStartFailsTheStart) 
   finished = true;
   watchdog.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  std::printf("%d cases, %d broken files (%d of them still loaded) in %.1f s\n", kCases, broken, loadedBroken,
-              seconds);
+  std::printf("%d cases, %d broken files (%d of them still loaded) in %.1f s\n", kCases, broken, loadedBroken, seconds);
 }
 
 // Peak memory of this process so far, in MB (CTest runs each test in a

@@ -41,9 +41,8 @@ constexpr long kBlock = 512;  // frames the player mixes at a time
 const fs::path kAssets = SOUND_ASSETS;
 const fs::path kFixtures = SOUND_FIXTURES;
 
-constexpr Sample kAll[] = {Sample::Start, Sample::Move,   Sample::Jump,
-                           Sample::MoveUp, Sample::Bonus, Sample::Bonus2,
-                           Sample::Miss,  Sample::Cake,   Sample::Over};
+constexpr Sample kAll[] = {Sample::Start,  Sample::Move, Sample::Jump, Sample::MoveUp, Sample::Bonus,
+                           Sample::Bonus2, Sample::Miss, Sample::Cake, Sample::Over};
 
 std::atomic<long> g_mixed{0};
 
@@ -120,10 +119,8 @@ class SoundPlayerTest : public ::testing::Test {
   // Paced: the disk driver writes each block in about its own playing time,
   // so the test can act between blocks; unpaced it runs flat out.
   static void Paced(bool paced) {
-    if (paced)
-      unsetenv("SDL_DISKAUDIODELAY");
-    else
-      setenv("SDL_DISKAUDIODELAY", "0", 1);
+    if (paced) unsetenv("SDL_DISKAUDIODELAY");
+    else setenv("SDL_DISKAUDIODELAY", "0", 1);
   }
 
   fs::path Sound(Sample s) const { return dir_ / "SOUND" / (std::string(SampleName(s)) + ".wav"); }
@@ -191,8 +188,7 @@ TEST_F(SoundPlayerTest, PlayMixesTheSampleUnchangedAtTheNextBlock) {
   ASSERT_GE(onset, before);
   ASSERT_LE(onset, after + kBlock);
   ASSERT_EQ(onset % kBlock, 0) << "a voice starts on a block boundary";
-  for (long k = 0; k < static_cast<long>(move.size()); ++k)
-    ASSERT_NEAR(out[onset + k], move[k], 1) << "frame " << k;
+  for (long k = 0; k < static_cast<long>(move.size()); ++k) ASSERT_NEAR(out[onset + k], move[k], 1) << "frame " << k;
   EXPECT_EQ(FirstNonZero(out, onset + static_cast<long>(move.size())), -1) << "silence after the blip";
 }
 
@@ -314,8 +310,7 @@ const BrokenFile kBrokenFiles[] = {
        std::memcpy(g.data() + 40, &huge, 4);  // data size
        WriteBytes(p, g);
      }},
-    {"AiffNamedWav",
-     [](const fs::path& p, const std::vector<char>&) { fs::copy_file(kFixtures / "NotWav.wav", p); }},
+    {"AiffNamedWav", [](const fs::path& p, const std::vector<char>&) { fs::copy_file(kFixtures / "NotWav.wav", p); }},
     {"Directory", [](const fs::path& p, const std::vector<char>&) { fs::create_directory(p); }},
 };
 
@@ -339,12 +334,12 @@ TEST_P(BrokenSampleTest, CountsAsMissing) {
   player_.CloseSound();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BrokenSampleTest,
-    ::testing::Combine(::testing::Values(Sample::Start, Sample::Jump), ::testing::ValuesIn(kBrokenFiles)),
-    [](const auto& info) {
-      return std::string(SampleName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, BrokenSampleTest,
+                         ::testing::Combine(::testing::Values(Sample::Start, Sample::Jump),
+                                            ::testing::ValuesIn(kBrokenFiles)),
+                         [](const auto& info) {
+                           return std::string(SampleName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+                         });
 
 TEST_F(SoundPlayerTest, NoSdlCallBeforeInitSound) {
   InstallAll();
@@ -405,10 +400,8 @@ class NoDeviceTest : public SoundPlayerTest, public ::testing::WithParamInterfac
 // whatever output does open, at worst the silent one.
 TEST_P(NoDeviceTest, SamplesStillLoad) {
   const NoDevice& c = GetParam();
-  if (c.driver != nullptr)
-    setenv("SDL_AUDIODRIVER", c.driver, 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
+  if (c.driver != nullptr) setenv("SDL_AUDIODRIVER", c.driver, 1);
+  else unsetenv("SDL_AUDIODRIVER");
   if (c.diskFile != nullptr) setenv("SDL_DISKAUDIOFILE", c.diskFile, 1);
   InstallAll();
 

@@ -23,8 +23,7 @@ class VirtualPad {
   // SDL_GameControllerButton and SDL_GameControllerAxis numbers. With
   // asController false, a plain joystick of four buttons that SDL knows no
   // mapping for.
-  explicit VirtualPad(const std::string& name, bool asController = true, Uint16 product = 1)
-      : name_(name) {
+  explicit VirtualPad(const std::string& name, bool asController = true, Uint16 product = 1) : name_(name) {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);

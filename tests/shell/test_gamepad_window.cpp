@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "gamepad.h"
-#include "run_loop.h"
 #include "gamepad_link.h"
+#include "run_loop.h"
 #include "virtual_pad.h"
 #include "window_rig.h"
 

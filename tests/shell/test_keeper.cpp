@@ -10,8 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -283,16 +283,17 @@ std::string Huge() {
 }
 
 const BadFile kBadFiles[] = {
-    {"malformed", [] { return std::string("0 power\n5 jump\n"); }, ": line 2: not a setting, sound, random or timed event line"},
-    {"out_of_order", [] { return std::string("50 power\n40 power\n"); }, ": line 2: time 40 is earlier than the line before"},
+    {"malformed", [] { return std::string("0 power\n5 jump\n"); },
+     ": line 2: not a setting, sound, random or timed event line"},
+    {"out_of_order", [] { return std::string("50 power\n40 power\n"); },
+     ": line 2: time 40 is earlier than the line before"},
     {"truncated_mid_line",
      [] {
        const std::string full = ReadAll(fs::path(VINELARK_RECORDINGS_DIR) / "b_six_rescues.txt");
        return full.substr(0, full.find(" key Left down") + 5);
      },
      ": not a setting, sound, random or timed event line"},
-    {"truncated_draws",
-     [] { return std::string("0 power\n300 start down\n1000 start up\nrandom 1 2\n60000 end\n"); },
+    {"truncated_draws", [] { return std::string("0 power\n300 start down\n1000 start up\nrandom 1 2\n60000 end\n"); },
      "The recorded random draws ran out at "},
     {"binary",
      [] {
@@ -340,9 +341,7 @@ TEST_F(Kept, SavingIntoAFolderThatCannotBeWrittenLosesNothing) {
   Click("Puls_GameOn");
   Click("Puls_Start", true);
   Step(3000);
-  {
-    std::ofstream blocker(Temp("not_a_folder").toStdString());
-  }
+  { std::ofstream blocker(Temp("not_a_folder").toStdString()); }
   EXPECT_FALSE(keeper.SaveTo(Temp("not_a_folder") + "/kept.txt"));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("could not be saved to"), std::string::npos) << messages[0];
@@ -355,15 +354,16 @@ TEST_F(Kept, SavingIntoAFolderThatCannotBeWrittenLosesNothing) {
 
 TEST_F(Kept, TheProposedNameSaysTheGameAndTheScore) {
   const QString name = QFileInfo(keeper.ProposedPath()).fileName();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^vinelark-\\d{4}-\\d\\d-\\d\\d-\\d{4}-A-0\\.txt$")).match(name).hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^vinelark-\\d{4}-\\d\\d-\\d\\d-\\d{4}-A-0\\.txt$")).match(name).hasMatch())
       << name.toStdString();
   const QStringList items = [&] {
     QStringList out;
     for (QAction* a : options.actions()) out << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
     return out;
   }();
-  EXPECT_EQ(items, (QStringList{"Save this game... Ctrl+S", "Play back a game... Ctrl+O", "Stop playback ", "-",
-                                "Pause P"}));
+  EXPECT_EQ(items,
+            (QStringList{"Save this game... Ctrl+S", "Play back a game... Ctrl+O", "Stop playback ", "-", "Pause P"}));
 }
 
 }  // namespace

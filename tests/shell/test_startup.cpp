@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStyleOptionComboBox>
 #include <QSettings>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -92,8 +92,8 @@ class Startup : public ::testing::Test {
     QObject::connect(&poll, &QTimer::timeout, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
-      boxes.push_back({box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()),
-                       form->pos(), beeps});
+      boxes.push_back(
+          {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()), form->pos(), beeps});
       box->button(QMessageBox::Ok)->click();
     });
     poll.start();
@@ -138,8 +138,7 @@ TEST_F(Startup, FirstRunAsksBeepsShowsTheNoteAndOnlyThenPlacesTheUnit) {
   Play();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "Vinelark (Ortix, Tabletop) Simulator");
-  EXPECT_EQ(boxes[0].text,
-            "This game lacks the instructions browser. If you own the paper manual, please contact me!");
+  EXPECT_EQ(boxes[0].text, "This game lacks the instructions browser. If you own the paper manual, please contact me!");
   EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
   EXPECT_EQ(boxes[0].buttons, 1);
   EXPECT_EQ(boxes[0].beepsBefore, 1);
@@ -317,12 +316,13 @@ TEST_F(Running, TheMenuHoldsItsItemsInOrder) {
   const QList<QAction*> items = splash->PM_Menu->actions();
   std::vector<std::string> got;
   for (QAction* a : items) {
-    got.push_back(a->isSeparator() ? "-" : (a->text() + " " + a->shortcut().toString() +
-                                            (a->isEnabled() ? "" : " (off)")).toStdString());
+    got.push_back(a->isSeparator()
+                      ? "-"
+                      : (a->text() + " " + a->shortcut().toString() + (a->isEnabled() ? "" : " (off)")).toStdString());
   }
   EXPECT_EQ(got, (std::vector<std::string>{"About... F1", "-", "View 'Readme.txt' F2", "View 'Whatsnew.txt' F3 (off)",
-                                           "-", "Open 'Manual.exe' F4 (off)", "-", "Reset Hiscores ", "Options ",
-                                           "-", "E&xit Esc"}));
+                                           "-", "Open 'Manual.exe' F4 (off)", "-", "Reset Hiscores ", "Options ", "-",
+                                           "E&xit Esc"}));
   // The extras' submenu sits between the hi-score reset and the last separator.
   EXPECT_EQ(items[8], splash->PM_Options->menuAction());
   EXPECT_EQ(splash->PM_Menu->defaultAction(), splash->PM_1About);

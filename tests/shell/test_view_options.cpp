@@ -119,10 +119,10 @@ TEST_F(Options, AnUnusableStoredValueReadsAsTheDefaultAndStaysAsStored) {
     const char* name;
     const char* text;
   };
-  for (const Case& c : {Case{"Zoom", "abc"}, Case{"Zoom", "125"}, Case{"Zoom", "0"}, Case{"Zoom", "-150"},
-                        Case{"Zoom", ""}, Case{"Zoom", "1.5"}, Case{"Zoom", "150,200"}, Case{"UnlitSegments", "3"},
-                        Case{"UnlitSegments", "-1"}, Case{"UnlitSegments", "faint"}, Case{"OnTop", "2"},
-                        Case{"OnTop", "yes"}, Case{"OnTop", "-1"}}) {
+  for (const Case& c :
+       {Case{"Zoom", "abc"}, Case{"Zoom", "125"}, Case{"Zoom", "0"}, Case{"Zoom", "-150"}, Case{"Zoom", ""},
+        Case{"Zoom", "1.5"}, Case{"Zoom", "150,200"}, Case{"UnlitSegments", "3"}, Case{"UnlitSegments", "-1"},
+        Case{"UnlitSegments", "faint"}, Case{"OnTop", "2"}, Case{"OnTop", "yes"}, Case{"OnTop", "-1"}}) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.text);
     QFile::remove(QDir(config.path()).filePath("Quorvel/Tandrup.conf"));
     StoreText(QString::fromLatin1(c.name), QString::fromLatin1(c.text));
@@ -148,9 +148,9 @@ TEST_F(Options, SizeKeysWorkOnTheMainWindow) {
     Qt::Key key;
     double zoomAfter;
   };
-  for (const Step& s : {Step{Qt::Key_Minus, 1.0}, Step{Qt::Key_Plus, 1.5}, Step{Qt::Key_Equal, 2.0},
-                        Step{Qt::Key_Plus, 3.0}, Step{Qt::Key_Plus, 3.0}, Step{Qt::Key_Minus, 2.0},
-                        Step{Qt::Key_0, 1.0}}) {
+  for (const Step& s :
+       {Step{Qt::Key_Minus, 1.0}, Step{Qt::Key_Plus, 1.5}, Step{Qt::Key_Equal, 2.0}, Step{Qt::Key_Plus, 3.0},
+        Step{Qt::Key_Plus, 3.0}, Step{Qt::Key_Minus, 2.0}, Step{Qt::Key_0, 1.0}}) {
     QTest::keyClick(&form, s.key, Qt::ControlModifier);
     EXPECT_EQ(run.form().Zoom(), s.zoomAfter) << QKeySequence(s.key).toString().toStdString();
     const int checked = int(std::find(std::begin(kZooms), std::end(kZooms), s.zoomAfter) - std::begin(kZooms));

@@ -1,15 +1,15 @@
 #include "extras.h"
 
 #include <QPainter>
-#include <QRadialGradient>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QTransform>
 #include <algorithm>
 
+#include "../../assets/assets.h"
 #include "layout.h"
 #include "paint.h"
 #include "silhouette.h"
-#include "../../assets/assets.h"
 
 namespace vinelark::art {
 namespace {
@@ -33,8 +33,7 @@ QImage CutOut(const QImage& face) {
 
 }  // namespace
 
-QImage Compose(const QImage& face, const QSet<QString>& shown,
-               const std::function<QImage(const QString&)>& picture) {
+QImage Compose(const QImage& face, const QSet<QString>& shown, const std::function<QImage(const QString&)>& picture) {
   const int scale = ScaleOfFace(face);
   QImage out = face.convertToFormat(QImage::Format_RGB32);
   QPainter p(&out);
@@ -59,8 +58,11 @@ QImage PaintPiccina(const QImage& face) {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   // A dim studio backdrop that melts into the dialog's black, a spotlight
   // behind the unit and the edge of the table top.
-  p.fillRect(out.rect(), VGrad(0, 159, {{0.0, QColor(8, 8, 10)}, {0.72, QColor(22, 22, 26)},
-                                        {0.73, QColor(44, 44, 50)}, {1.0, QColor(10, 10, 12)}}));
+  p.fillRect(out.rect(), VGrad(0, 159,
+                               {{0.0, QColor(8, 8, 10)},
+                                {0.72, QColor(22, 22, 26)},
+                                {0.73, QColor(44, 44, 50)},
+                                {1.0, QColor(10, 10, 12)}}));
   QRadialGradient spot(QPointF(112, 70), 100);
   spot.setColorAt(0.0, QColor(120, 122, 132, 150));
   spot.setColorAt(1.0, QColor(0, 0, 0, 0));
@@ -101,7 +103,8 @@ QImage PaintFoto(const QImage& litFace) {
   p.scale(scale, scale);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.fillRect(out.rect(), VGrad(0, 84, {{0.0, QColor(14, 30, 58)}, {0.6, QColor(16, 46, 62)}, {1.0, QColor(12, 42, 30)}}));
+  p.fillRect(out.rect(),
+             VGrad(0, 84, {{0.0, QColor(14, 30, 58)}, {0.6, QColor(16, 46, 62)}, {1.0, QColor(12, 42, 30)}}));
   // The lit screen of the unit, framed, at the left.
   const ElementPlace* s = FindElement("Im_ScreenTop");
   const QRect screen(s->x, s->y, s->w, s->h);
@@ -119,8 +122,8 @@ QImage PaintFoto(const QImage& litFace) {
   SoftShadow(p, title, QPointF(2, 2), 2, 220);
   p.strokePath(title, QPen(QColor(120, 20, 16), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   const QRectF tb = title.boundingRect();
-  p.fillPath(title, VGrad(tb.top(), tb.bottom(), {{0.0, QColor(255, 248, 170)}, {0.5, QColor(255, 214, 40)},
-                                                  {1.0, QColor(236, 130, 20)}}));
+  p.fillPath(title, VGrad(tb.top(), tb.bottom(),
+                          {{0.0, QColor(255, 248, 170)}, {0.5, QColor(255, 214, 40)}, {1.0, QColor(236, 130, 20)}}));
   const QColor colours[] = {QColor(206, 40, 30), QColor(236, 128, 24), QColor(240, 200, 40)};
   for (int i = 0; i < 3; ++i) p.fillRect(QRectF(102, 58 + i * 3.5, 142, 2.2), colours[i]);
   p.setFont(ArtFont(QStringLiteral("Liberation Sans"), 10, QFont::Bold));

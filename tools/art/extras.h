@@ -15,8 +15,7 @@ namespace vinelark::art {
 // element's current picture (null for one that draws nothing): buttons at
 // the face's scale, segments as stored. Every picture here may be given at
 // 1, 2 or 3 times its size; the result is at the face's.
-QImage Compose(const QImage& face, const QSet<QString>& shown,
-               const std::function<QImage(const QString&)>& picture);
+QImage Compose(const QImage& face, const QSet<QString>& shown, const std::function<QImage(const QString&)>& picture);
 
 QImage PaintPiccina(const QImage& face);
 QImage PaintFoto(const QImage& litFace);

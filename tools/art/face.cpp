@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "../../assets/assets.h"
 #include "layout.h"
 #include "paint.h"
 #include "silhouette.h"
-#include "../../assets/assets.h"
 
 namespace vinelark::art {
 namespace {
@@ -37,18 +37,23 @@ void PaintBody(QImage& img, int scale) {
 
   // Housing front: glossy black plastic, a little lighter at the top where
   // the room light falls on it.
-  p.fillRect(QRect(0, 0, kFaceWidth, kSeamY),
-             VGrad(0, kSeamY, {{0.0, QColor(58, 58, 64)}, {0.05, QColor(34, 34, 38)}, {0.5, QColor(24, 24, 27)},
-                               {1.0, QColor(19, 19, 21)}}));
+  p.fillRect(QRect(0, 0, kFaceWidth, kSeamY), VGrad(0, kSeamY,
+                                                    {{0.0, QColor(58, 58, 64)},
+                                                     {0.05, QColor(34, 34, 38)},
+                                                     {0.5, QColor(24, 24, 27)},
+                                                     {1.0, QColor(19, 19, 21)}}));
   // Deck: the top surface tilts toward the light, brighter near the front.
   p.fillRect(QRect(0, kSeamY, kFaceWidth, kLipY - kSeamY),
              VGrad(kSeamY, kLipY, {{0.0, QColor(14, 14, 15)}, {0.12, QColor(28, 28, 31)}, {1.0, QColor(44, 44, 49)}}));
   // Lip: a rounded edge catching a bright line, then the front face.
-  p.fillRect(QRect(0, kLipY, kFaceWidth, kPlinthY - kLipY),
-             VGrad(kLipY, kPlinthY, {{0.0, QColor(92, 92, 100)}, {0.18, QColor(52, 52, 58)}, {0.6, QColor(24, 24, 26)},
-                                     {1.0, QColor(12, 12, 13)}}));
-  p.fillRect(QRect(0, kPlinthY, kFaceWidth, kFaceHeight - kPlinthY),
-             VGrad(kPlinthY, kFaceHeight, {{0.0, QColor(10, 10, 11)}, {0.3, QColor(21, 21, 23)}, {1.0, QColor(14, 14, 15)}}));
+  p.fillRect(QRect(0, kLipY, kFaceWidth, kPlinthY - kLipY), VGrad(kLipY, kPlinthY,
+                                                                  {{0.0, QColor(92, 92, 100)},
+                                                                   {0.18, QColor(52, 52, 58)},
+                                                                   {0.6, QColor(24, 24, 26)},
+                                                                   {1.0, QColor(12, 12, 13)}}));
+  p.fillRect(
+      QRect(0, kPlinthY, kFaceWidth, kFaceHeight - kPlinthY),
+      VGrad(kPlinthY, kFaceHeight, {{0.0, QColor(10, 10, 11)}, {0.3, QColor(21, 21, 23)}, {1.0, QColor(14, 14, 15)}}));
 
   // The housing's lower edge shades the deck just behind it.
   p.fillRect(QRect(0, kSeamY, kFaceWidth, 14),
@@ -64,16 +69,20 @@ void PaintBody(QImage& img, int scale) {
   sheen.lineTo(90, 380);
   sheen.lineTo(40, 380);
   sheen.closeSubpath();
-  p.fillPath(sheen, HGrad(40, 190, {{0.0, QColor(255, 255, 255, 0)}, {0.5, QColor(255, 255, 255, 12)},
-                                   {1.0, QColor(255, 255, 255, 0)}}));
+  p.fillPath(
+      sheen,
+      HGrad(40, 190,
+            {{0.0, QColor(255, 255, 255, 0)}, {0.5, QColor(255, 255, 255, 12)}, {1.0, QColor(255, 255, 255, 0)}}));
   QPainterPath sheen2;
   sheen2.moveTo(400, 0);
   sheen2.lineTo(430, 0);
   sheen2.lineTo(470, 380);
   sheen2.lineTo(430, 380);
   sheen2.closeSubpath();
-  p.fillPath(sheen2, HGrad(400, 470, {{0.0, QColor(255, 255, 255, 0)}, {0.5, QColor(255, 255, 255, 8)},
-                                     {1.0, QColor(255, 255, 255, 0)}}));
+  p.fillPath(
+      sheen2,
+      HGrad(400, 470,
+            {{0.0, QColor(255, 255, 255, 0)}, {0.5, QColor(255, 255, 255, 8)}, {1.0, QColor(255, 255, 255, 0)}}));
   // The studio light falls off away from the upper left.
   QRadialGradient falloff(QPointF(150, 110), 330);
   falloff.setColorAt(0.0, QColor(255, 255, 255, 14));
@@ -132,8 +141,9 @@ void Stripes(QPainter& p) {
     const double x = 94 + i * 8;
     s.addRoundedRect(QRectF(x, 60, 5, 176), 2, 2);
     p.fillPath(s, colours[i]);
-    p.fillPath(s, HGrad(x, x + 5, {{0.0, QColor(255, 255, 255, 60)}, {0.4, QColor(255, 255, 255, 0)},
-                                   {1.0, QColor(0, 0, 0, 60)}}));
+    p.fillPath(s,
+               HGrad(x, x + 5,
+                     {{0.0, QColor(255, 255, 255, 60)}, {0.4, QColor(255, 255, 255, 0)}, {1.0, QColor(0, 0, 0, 60)}}));
   }
   p.setFont(ArtFont(kSans, 8, QFont::Bold));
   p.setPen(QColor(200, 200, 205));
@@ -256,7 +266,9 @@ void PaintScreen(QImage& img, const Sprites& sprites, int scale) {
   QPainterPath chrome;
   chrome.addRoundedRect(QRectF(screen.adjusted(-7, -7, 7, 7)), 6, 6);
   p.fillPath(chrome, VGrad(screen.top() - 7, screen.bottom() + 7,
-                           {{0.0, QColor(200, 200, 206)}, {0.45, QColor(120, 122, 128)}, {0.55, QColor(90, 92, 98)},
+                           {{0.0, QColor(200, 200, 206)},
+                            {0.45, QColor(120, 122, 128)},
+                            {0.55, QColor(90, 92, 98)},
                             {1.0, QColor(170, 172, 178)}}));
   QPainterPath well;
   well.addRoundedRect(QRectF(screen.adjusted(-5, -5, 5, 5)), 4, 4);
@@ -270,7 +282,9 @@ void PaintScreen(QImage& img, const Sprites& sprites, int scale) {
     q.setRenderHint(QPainter::Antialiasing);
     q.translate(-screen.topLeft());
     q.fillRect(screen, VGrad(screen.top(), screen.bottom(),
-                             {{0.0, QColor(14, 30, 58)}, {0.45, QColor(16, 46, 62)}, {0.8, QColor(14, 50, 48)},
+                             {{0.0, QColor(14, 30, 58)},
+                              {0.45, QColor(16, 46, 62)},
+                              {0.8, QColor(14, 50, 48)},
                               {1.0, QColor(12, 42, 30)}}));
     // Stars and a pale moon glow, kept dim so the segments stand out.
     for (int i = 0; i < 40; ++i) {
@@ -290,7 +304,8 @@ void PaintScreen(QImage& img, const Sprites& sprites, int scale) {
       for (int i = 0; i < 18; ++i) {
         const double x = screen.left() + i * 13 + Noise(i, layer, 11) * 5;
         const double y = screen.bottom() - 10 - layer * 4 - (Noise(i, layer, 12) * 0.5 + 0.5) * 26;
-        for (int k = 0; k < 5; ++k) Leaf(q, QPointF(x, y + 30), 18 + 6 * Noise(i, k, 13), -150 + k * 30 + Noise(i, k, 14) * 10, c);
+        for (int k = 0; k < 5; ++k)
+          Leaf(q, QPointF(x, y + 30), 18 + 6 * Noise(i, k, 13), -150 + k * 30 + Noise(i, k, 14) * 10, c);
       }
     }
     q.fillRect(QRect(screen.left(), screen.bottom() - 6, screen.width(), 7), QColor(12, 34, 22));
@@ -304,7 +319,8 @@ void PaintScreen(QImage& img, const Sprites& sprites, int scale) {
     trunk.lineTo(164, 92);
     trunk.cubicTo(162, 150, 168, 200, 176, screen.bottom() + 1);
     trunk.closeSubpath();
-    q.fillPath(trunk, HGrad(146, 176, {{0.0, QColor(44, 30, 22)}, {0.35, QColor(86, 60, 38)}, {1.0, QColor(38, 26, 18)}}));
+    q.fillPath(trunk,
+               HGrad(146, 176, {{0.0, QColor(44, 30, 22)}, {0.35, QColor(86, 60, 38)}, {1.0, QColor(38, 26, 18)}}));
     q.setPen(QPen(QColor(30, 20, 12), 0.9));
     for (int i = 0; i < 26; ++i) {
       const double y = 100 + i * 5.2 + Noise(i, 1, 31) * 2;
@@ -421,7 +437,9 @@ void LogoPlate(QPainter& p) {
   shape.addRoundedRect(plate, 10.5, 10.5);
   SoftShadow(p, shape, QPointF(0, 2), 3, 200);
   p.fillPath(shape, VGrad(plate.top(), plate.bottom(),
-                          {{0.0, QColor(236, 236, 240)}, {0.45, QColor(170, 172, 178)}, {0.52, QColor(120, 122, 128)},
+                          {{0.0, QColor(236, 236, 240)},
+                           {0.45, QColor(170, 172, 178)},
+                           {0.52, QColor(120, 122, 128)},
                            {1.0, QColor(198, 200, 206)}}));
   InnerBevel(p, shape, 2, QColor(255, 255, 255, 200), QColor(40, 40, 44, 160));
   p.setFont(ArtFont(kSerif, 17, QFont::Bold, true));
@@ -467,7 +485,7 @@ void MonkeySilhouette(QPainter& p, QPointF hand, QColor ink) {
   p.fillPath(body, ink);
   p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
-  p.drawLine(QPointF(4, 10), QPointF(1, 0));                                     // arm up to the vine
+  p.drawLine(QPointF(4, 10), QPointF(1, 0));                                        // arm up to the vine
   p.drawPolyline(QPolygonF({QPointF(-2, 12), QPointF(-9, 15), QPointF(-11, 11)}));  // other arm
   p.drawPolyline(QPolygonF({QPointF(0, 20), QPointF(-3, 27), QPointF(-1, 30)}));
   p.drawPolyline(QPolygonF({QPointF(5, 20), QPointF(8, 27), QPointF(11, 28)}));
@@ -488,7 +506,9 @@ void TitlePanel(QPainter& p) {
   p.setClipPath(shape);
   // Printed artwork: dusk over the jungle.
   p.fillRect(panel, VGrad(panel.top(), panel.bottom(),
-                          {{0.0, QColor(54, 30, 92)}, {0.45, QColor(176, 64, 58)}, {0.75, QColor(240, 146, 48)},
+                          {{0.0, QColor(54, 30, 92)},
+                           {0.45, QColor(176, 64, 58)},
+                           {0.75, QColor(240, 146, 48)},
                            {1.0, QColor(252, 212, 96)}}));
   QRadialGradient sun(QPointF(350, 352), 40);
   sun.setColorAt(0.0, QColor(255, 244, 190, 240));
@@ -517,8 +537,7 @@ void TitlePanel(QPainter& p) {
   for (double y = panel.bottom() - 18; y > panel.bottom() - 40; y -= 4) p.drawLine(QPointF(lx, y), QPointF(lx + 7, y));
   for (int i = 0; i < 22; ++i) {
     const double x = panel.left() + i * 15 + Noise(i, 1, 51) * 4;
-    for (int k = 0; k < 5; ++k)
-      Leaf(p, QPointF(x, panel.bottom() + 5), 14 + 5 * Noise(i, k, 52), -150 + k * 30, ink);
+    for (int k = 0; k < 5; ++k) Leaf(p, QPointF(x, panel.bottom() + 5), 14 + 5 * Noise(i, k, 52), -150 + k * 30, ink);
   }
 
   // The title, in fat letters with an outline and a drop shadow.
@@ -531,8 +550,8 @@ void TitlePanel(QPainter& p) {
   SoftShadow(p, title, QPointF(2, 3), 3, 200, QColor(30, 6, 20));
   QPen outline(QColor(120, 20, 16), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   p.strokePath(title, outline);
-  p.fillPath(title, VGrad(tb.top(), tb.bottom(), {{0.0, QColor(255, 248, 170)}, {0.5, QColor(255, 214, 40)},
-                                                  {1.0, QColor(236, 130, 20)}}));
+  p.fillPath(title, VGrad(tb.top(), tb.bottom(),
+                          {{0.0, QColor(255, 248, 170)}, {0.5, QColor(255, 214, 40)}, {1.0, QColor(236, 130, 20)}}));
   p.strokePath(title, QPen(QColor(255, 255, 230, 140), 0.6));
   p.restore();
   // Varnish: a glossy band and a thin bright rim.
@@ -604,8 +623,11 @@ void Joystick(QPainter& p) {
   shaft.lineTo(c + QPointF(4, -6));
   shaft.closeSubpath();
   SoftShadow(p, shaft, QPointF(6, 6), 3, 150);
-  p.fillPath(shaft, HGrad(c.x() - 4, c.x() + 6, {{0.0, QColor(20, 20, 22)}, {0.35, QColor(150, 150, 158)},
-                                                 {0.55, QColor(40, 40, 44)}, {1.0, QColor(8, 8, 9)}}));
+  p.fillPath(shaft, HGrad(c.x() - 4, c.x() + 6,
+                          {{0.0, QColor(20, 20, 22)},
+                           {0.35, QColor(150, 150, 158)},
+                           {0.55, QColor(40, 40, 44)},
+                           {1.0, QColor(8, 8, 9)}}));
   QPainterPath ball;
   ball.addEllipse(ballC, 15, 15);
   SoftShadow(p, ball, QPointF(8, 34), 6, 150);
@@ -656,7 +678,6 @@ void ControlPanel(QPainter& p) {
   p.strokePath(line, QPen(QColor(196, 160, 90, 170), 0.8));
 }
 
-
 // A slide control's slot: a dark recess with a lit lower lip.
 void Slot(QPainter& p, const QRectF& r) {
   const QPainterPath frame = Rounded(r.adjusted(-2.5, -2.5, 2.5, 2.5), 4);
@@ -674,8 +695,10 @@ void Slot(QPainter& p, const QRectF& r) {
 void Knob(QPainter& p, const QRectF& r, bool sunk) {
   const QPainterPath knob = Rounded(r, 2.5);
   SoftShadow(p, knob, QPointF(0, sunk ? 1 : 2.5), 2, 230);
-  p.fillPath(knob, VGrad(r.top(), r.bottom(), {{0.0, QColor(sunk ? 52 : 88, sunk ? 52 : 88, sunk ? 56 : 96)},
-                                               {0.25, QColor(34, 34, 37)}, {1.0, QColor(10, 10, 11)}}));
+  p.fillPath(knob, VGrad(r.top(), r.bottom(),
+                         {{0.0, QColor(sunk ? 52 : 88, sunk ? 52 : 88, sunk ? 56 : 96)},
+                          {0.25, QColor(34, 34, 37)},
+                          {1.0, QColor(10, 10, 11)}}));
   p.setPen(QPen(QColor(0, 0, 0, 230), 1));
   for (double y = r.top() + 4; y < r.bottom() - 2.5; y += 3) {
     p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
@@ -743,8 +766,8 @@ void JumpButton(QPainter& p, bool down) {
   // Chrome bezel ring, sunk into the deck.
   QPainterPath ring;
   ring.addEllipse(c, 20.5, 10.5);
-  p.fillPath(ring, VGrad(c.y() - 10.5, c.y() + 10.5, {{0.0, QColor(20, 20, 22)}, {0.55, QColor(120, 122, 130)},
-                                                       {1.0, QColor(210, 212, 220)}}));
+  p.fillPath(ring, VGrad(c.y() - 10.5, c.y() + 10.5,
+                         {{0.0, QColor(20, 20, 22)}, {0.55, QColor(120, 122, 130)}, {1.0, QColor(210, 212, 220)}}));
   QPainterPath hole;
   hole.addEllipse(c, 17.5, 8.5);
   p.fillPath(hole, QColor(4, 4, 5));
@@ -757,8 +780,11 @@ void JumpButton(QPainter& p, bool down) {
   side.addEllipse(c + QPointF(0, 0.5), 16, 7.5);
   side.addRect(QRectF(c.x() - 16, capC.y(), 32, c.y() + 0.5 - capC.y()));
   side.setFillRule(Qt::WindingFill);
-  p.fillPath(side.simplified(), HGrad(c.x() - 16, c.x() + 16, {{0.0, QColor(110, 8, 6)}, {0.3, QColor(210, 36, 26)},
-                                                               {0.7, QColor(150, 14, 10)}, {1.0, QColor(70, 4, 4)}}));
+  p.fillPath(
+      side.simplified(),
+      HGrad(
+          c.x() - 16, c.x() + 16,
+          {{0.0, QColor(110, 8, 6)}, {0.3, QColor(210, 36, 26)}, {0.7, QColor(150, 14, 10)}, {1.0, QColor(70, 4, 4)}}));
   QPainterPath cap;
   cap.addEllipse(capC, 16, 7.5);
   QRadialGradient g(capC + QPointF(-5, -3), 20);
@@ -783,8 +809,11 @@ void ProductLabel(QPainter& p) {
   t.addText(0, 0, f, QStringLiteral("Tabletop"));
   t.translate(QPointF(143, 543) - t.boundingRect().center());
   SoftShadow(p, t, QPointF(1, 1.5), 2, 220);
-  p.fillPath(t, VGrad(528, 556, {{0.0, QColor(250, 250, 252)}, {0.5, QColor(190, 192, 200)}, {0.55, QColor(150, 152, 160)},
-                                 {1.0, QColor(220, 222, 228)}}));
+  p.fillPath(t, VGrad(528, 556,
+                      {{0.0, QColor(250, 250, 252)},
+                       {0.5, QColor(190, 192, 200)},
+                       {0.55, QColor(150, 152, 160)},
+                       {1.0, QColor(220, 222, 228)}}));
   p.setFont(ArtFont(kSans, 8, QFont::Bold));
   p.setPen(QColor(200, 200, 206));
   p.drawText(QPointF(300, 562), QStringLiteral("COLOUR LCD  ·  GAME A / GAME B"));

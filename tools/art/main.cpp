@@ -140,9 +140,20 @@ bool PaintAtScale(const QDir& root, const Sprites& sprites, int scale) {
   // A moment of play: the man walking row 2, three rubbers, the monkey
   // throwing, the captive calling, bar 500, score 1230, two lives.
   QSet<QString> play = buttons;
-  play << "Im_Man0502" << "Im_Rubber0804" << "Im_Rubber1003" << "Im_Rubber0201" << "Im_Rubber0205"
-       << "Im_Monkey6" << "Im_Woman1" << "Im_Woman2" << "Im_BonusN5" << "Im_Life1" << "Im_Life2"
-       << "Im_Bonus1" << "Im_Bonus2" << "Im_Bonus3";
+  play << "Im_Man0502"
+       << "Im_Rubber0804"
+       << "Im_Rubber1003"
+       << "Im_Rubber0201"
+       << "Im_Rubber0205"
+       << "Im_Monkey6"
+       << "Im_Woman1"
+       << "Im_Woman2"
+       << "Im_BonusN5"
+       << "Im_Life1"
+       << "Im_Life2"
+       << "Im_Bonus1"
+       << "Im_Bonus2"
+       << "Im_Bonus3";
   digits.clear();
   const int score[] = {1, 2, 3, 0};
   for (int i = 0; i < 4; ++i) {
@@ -163,7 +174,6 @@ bool PaintAtScale(const QDir& root, const Sprites& sprites, int scale) {
   }
   return ok;
 }
-
 
 }  // namespace
 
