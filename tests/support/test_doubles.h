@@ -111,7 +111,6 @@ class EngineTestSeam {
   explicit EngineTestSeam(Engine& engine) : e_(engine) {}
   EngineFields& Fields() { return e_; }
   void Lit(SegmentId id, bool lit) { e_.Lit(id, lit); }
-  void OnTimer(TimerId id) { e_.OnTimer(id); }
   void MostraMan(bool lit) { e_.MostraMan(lit); }
   void MostraTuttoMan(bool lit) { e_.MostraTuttoMan(lit); }
   void MostraTuttoRubber(bool lit) { e_.MostraTuttoRubber(lit); }
