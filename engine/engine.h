@@ -247,6 +247,9 @@ struct Console {
 // The game's state (playfield.cpp for the start values)
 
 enum class Key : int { Left, Right, Up, Down, Ctrl };
+constexpr Key kKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Ctrl};
+// "Left", "Right", "Up", "Down", "Ctrl": a key as recorded games name it.
+const char* KeyName(Key key);
 
 // One input of the game as the window, a gamepad or a recorded game gives it.
 struct Input {

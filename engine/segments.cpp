@@ -135,6 +135,12 @@ int CreationInterval(TimerId id) {
   return (i >= 0 && i < kTimerCount) ? kIntervals[i] : 1;
 }
 
+const char* KeyName(Key key) {
+  static constexpr const char* kNames[] = {"Left", "Right", "Up", "Down", "Ctrl"};
+  const int i = static_cast<int>(key);
+  return (i >= 0 && i < 5) ? kNames[i] : "";
+}
+
 const char* SampleName(Sample s) {
   static constexpr const char* kNames[kSampleCount] = {"Start",  "Move", "Jump", "MoveUp", "Bonus",
                                                        "Bonus2", "Miss", "Cake", "Over"};

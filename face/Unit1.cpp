@@ -558,7 +558,7 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TForm1::ReleaseKeys() {
-  for (Key key : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Ctrl}) {
+  for (const Key key : kKeys) {
     const unsigned bit = 1u << static_cast<int>(key);
     if ((heldKeys_ & bit) == 0) continue;
     heldKeys_ &= ~bit;

@@ -5,17 +5,6 @@
 namespace vinelark {
 namespace {
 
-const char* KeyName(Key k) {
-  switch (k) {
-    case Key::Left: return "Left";
-    case Key::Right: return "Right";
-    case Key::Up: return "Up";
-    case Key::Down: return "Down";
-    case Key::Ctrl: return "Ctrl";
-  }
-  return "Left";
-}
-
 std::string EventText(const Input& input) {
   switch (input.kind) {
     case Input::Kind::KeyDown: return std::string("key ") + KeyName(input.key) + " down";

@@ -47,10 +47,8 @@ bool ParseCount(const std::string& s, int64_t& v) {
 }
 
 bool ParseKey(const std::string& s, Key& k) {
-  static const std::pair<const char*, Key> kKeys[] = {
-      {"Left", Key::Left}, {"Right", Key::Right}, {"Up", Key::Up}, {"Down", Key::Down}, {"Ctrl", Key::Ctrl}};
-  for (const auto& [name, key] : kKeys) {
-    if (s == name) {
+  for (const Key key : kKeys) {
+    if (s == KeyName(key)) {
       k = key;
       return true;
     }

@@ -33,17 +33,6 @@ constexpr TimerId kMoveTimers[] = {TimerId::TimerMove, TimerId::TimerMoveUp, Tim
                                    TimerId::TimerJumpLeft, TimerId::TimerJumpRight};
 constexpr TimerId kSceneTimers[] = {TimerId::TimerStart, TimerId::TimerGame, TimerId::TimerMiss, TimerId::TimerBonus};
 
-const char* KeyName(Key k) {
-  switch (k) {
-    case Key::Left: return "Left";
-    case Key::Right: return "Right";
-    case Key::Up: return "Up";
-    case Key::Down: return "Down";
-    case Key::Ctrl: return "Ctrl";
-  }
-  return "?";
-}
-
 struct Totals {
   long events = 0;
   long ticks = 0;

@@ -277,21 +277,12 @@ TEST_F(MainWindow, DigitPositionsKeepTheirShownFlagApartFromTheirPicture) {
 
 TEST_F(MainWindow, ALitSegmentRepaintsOnlyItsOwnRectangle) {
   QCoreApplication::processEvents();
-  std::vector<QRect> painted;
-  struct Recorder : QObject {
-    std::vector<QRect>* out;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) out->push_back(static_cast<QPaintEvent*>(e)->rect());
-      return false;
-    }
-  } recorder;
-  recorder.out = &painted;
-  form->installEventFilter(&recorder);
+  PaintedRects recorder(*form);
+  const std::vector<QRect>& painted = recorder.rects;
   form->SetLit(RubberSeg(6, 3), true);
   QTRY_VERIFY(!painted.empty());
   const QRect cell = El("Im_Rubber0603").rect;
   for (const QRect& r : painted) EXPECT_TRUE(cell.contains(r)) << r.x() << "," << r.y() << " " << r.width();
-  form->removeEventFilter(&recorder);
 }
 
 // Chords of mouse buttons and a window that loses the mouse mid-press:

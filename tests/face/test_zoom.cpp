@@ -140,23 +140,14 @@ TEST_P(Zoomed, HintsAndPointersSitOnTheScaledElements) {
 
 TEST_P(Zoomed, ALitSegmentRepaintsOnlyItsOwnRectangle) {
   QCoreApplication::processEvents();
-  std::vector<QRect> painted;
-  struct Recorder : QObject {
-    std::vector<QRect>* out;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) out->push_back(static_cast<QPaintEvent*>(e)->rect());
-      return false;
-    }
-  } recorder;
-  recorder.out = &painted;
-  form->installEventFilter(&recorder);
+  PaintedRects recorder(*form);
+  std::vector<QRect>& painted = recorder.rects;
   form->SetUnlitSegments(1);
   QCoreApplication::processEvents();
   painted.clear();
   form->SetLit(RubberSeg(6, 3), true);
   QTRY_VERIFY(!painted.empty());
   for (const QRect& r : painted) EXPECT_TRUE(El("Im_Rubber0603").rect.contains(r));
-  form->removeEventFilter(&recorder);
 }
 
 TEST_P(Zoomed, UnlitSegmentsShowFaintlyAndLitOnesAsBefore) {

@@ -3,8 +3,12 @@
 // stepped time source, the engine and the main window.
 #pragma once
 
+#include <QEvent>
+#include <QPaintEvent>
+
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Unit1.h"
 #include "engine.h"
@@ -12,6 +16,23 @@
 #include "test_doubles.h"
 
 namespace vinelark {
+
+// The rectangles a widget is asked to paint, while it lives.
+class PaintedRects : public QObject {
+ public:
+  explicit PaintedRects(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+  ~PaintedRects() override { widget_.removeEventFilter(this); }
+  std::vector<QRect> rects;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(e)->rect());
+    return false;
+  }
+
+ private:
+  QWidget& widget_;
+};
 
 struct WindowRig {
   MemorySettings settings;

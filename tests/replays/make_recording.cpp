@@ -93,8 +93,8 @@ class Session : public SoundSink, public SettingsStore {
     Input("reset", [&] { engine_.PM_8HiscoreClick(); });
   }
   void Tap(Key key) {
-    Input("key " + KeyName(key) + " down", [&] { engine_.FormKeyDown(key); });
-    Input("key " + KeyName(key) + " up", [&] { engine_.FormKeyUp(key); });
+    Input(std::string("key ") + KeyName(key) + " down", [&] { engine_.FormKeyDown(key); });
+    Input(std::string("key ") + KeyName(key) + " up", [&] { engine_.FormKeyUp(key); });
     if (key == Key::Ctrl) CountJumpOverRubber();
   }
   // Start pressed and let go: a new game when idle or in the game-over display.
@@ -230,11 +230,6 @@ class Session : public SoundSink, public SettingsStore {
     for (const auto& [name, value] : settings) store.SetText(name, value);
     return store;
   }
-  static std::string KeyName(Key key) {
-    static const char* const kNames[] = {"Left", "Right", "Up", "Down", "Ctrl"};
-    return kNames[static_cast<int>(key)];
-  }
-
   void Input(const std::string& words, const std::function<void()>& apply) {
     lines_.push_back(std::to_string(Now()) + " " + words);
     apply();

@@ -25,17 +25,6 @@
 namespace vinelark {
 namespace {
 
-const char* KeyName(Key key) {
-  switch (key) {
-    case Key::Left: return "Left";
-    case Key::Right: return "Right";
-    case Key::Up: return "Up";
-    case Key::Down: return "Down";
-    case Key::Ctrl: return "Ctrl";
-  }
-  return "?";
-}
-
 struct Heard {
   std::string what;
   qint64 ms;
