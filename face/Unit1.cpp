@@ -83,10 +83,6 @@ void TForm1::FormCreate() {
   // What is shown from the start: the face, the four buttons and the two
   // areas that only take the mouse.
   for (int i : {base_, jump_, power_, game_, start_, screenTop_, move}) At(i).shown = true;
-  At(power_).picture = At(off_).picture;
-  At(game_).picture = At(gameA_).picture;
-  At(power_).hint = kHintOn;
-  At(game_).hint = kHintGameA;
   At(start_).hint = QStringLiteral("Press to start game");
   At(jump_).hint = QStringLiteral("Use  'CTRL' key to jump");
   SetPadNames({});
@@ -269,8 +265,6 @@ void TForm1::LoadPictures() {
   }
   const double segmentScale = wanted == 1.5 || wanted == std::floor(wanted) ? wanted : std::ceil(wanted);
 
-  std::vector<qint64> shownBefore;
-  for (const Element& e : elements_) shownBefore.push_back(e.picture.isNull() ? 0 : e.picture.cacheKey());
   for (Element& e : elements_) {
     const double scale = e.segment ? segmentScale : faceScale;
     // A switch's looks are drawn on the switch's own pixel grid.
@@ -295,21 +289,12 @@ void TForm1::LoadPictures() {
   At(IndexOf(QStringLiteral("Im_Life2"))).picture = life;
   At(IndexOf(QStringLiteral("Im_Life3"))).picture = life;
 
-  // The switches and the digit positions keep the look they showed, now at
-  // this size.
-  auto keepLook = [&](int index, std::initializer_list<int> looks) {
-    const qint64 before = shownBefore[static_cast<size_t>(index)];
-    At(index).picture = QImage();
-    for (const int look : looks) {
-      if (before != 0 && before == shownBefore[static_cast<size_t>(look)]) At(index).picture = At(look).picture;
-    }
-  };
-  keepLook(power_, {off_, on_});
-  keepLook(game_, {gameA_, gameB_});
-  for (int pos = 1; pos <= kDigitPositions; ++pos) {
-    keepLook(digitIndex_[pos], {glyphIndex_[0], glyphIndex_[1], glyphIndex_[2], glyphIndex_[3], glyphIndex_[4],
-                                glyphIndex_[5], glyphIndex_[6], glyphIndex_[7], glyphIndex_[8], glyphIndex_[9]});
-  }
+  // The switches and the digit positions show the game's looks again, now
+  // at this size.
+  const Engine& engine = live_->engine();
+  SetPowerLook(engine.Console().powerOn);
+  SetGameLook(engine.Console().gameLook);
+  for (int pos = 1; pos <= kDigitPositions; ++pos) SetDigitGlyph(pos, engine.Screen().digitGlyph[pos]);
 }
 
 QPoint ResizedWindowPlace(const QRect& before, const QSize& now, const QRect& area) {
@@ -478,23 +463,25 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::focusOutEvent(QFocusEvent* event) {
+// The window loses the mouse and the keyboard: their releases would go
+// elsewhere.
+void TForm1::LoseInput() {
   LoseMouse();
-  ReleaseKeys();  // the releases would go elsewhere
+  ReleaseKeys();
+}
+
+void TForm1::focusOutEvent(QFocusEvent* event) {
+  LoseInput();
   QWidget::focusOutEvent(event);
 }
 
 void TForm1::hideEvent(QHideEvent* event) {
-  LoseMouse();
-  ReleaseKeys();
+  LoseInput();
   QWidget::hideEvent(event);
 }
 
 void TForm1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-    LoseMouse();
-    ReleaseKeys();
-  }
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) LoseInput();
   QWidget::changeEvent(event);
 }
 

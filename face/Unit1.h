@@ -133,6 +133,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void Send(Input::Kind kind, Key key = Key::Left) { UserInput({kind, key}); }
   void LetGo(const QPoint* releasedAt);
   void LoseMouse();
+  void LoseInput();
   void WatchForPopups(bool on);
   void PaintPauseLayer(QPainter& p) const;
   void LoadPictures();

@@ -227,8 +227,8 @@ TEST_P(Zoomed, LooksShownBeforeTheChangeStayShown) {
   form->SetZoom(1.0);
   Click("Puls_GameOn");
   Click("Puls_Game");
-  form->SetDigitGlyph(3, 7);
-  form->SetDigitShown(3, true);
+  rig->seam.DigitGlyph(3, 7);  // the game's own state, which the window shows
+  rig->seam.DigitShown(3, true);
   form->SetZoom(zoom());
   EXPECT_EQ(El("Puls_GameOn").picture.cacheKey(), El("Puls_On").picture.cacheKey());
   EXPECT_EQ(El("Puls_Game").picture.cacheKey(), El("Puls_GameB").picture.cacheKey());

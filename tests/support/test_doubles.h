@@ -111,6 +111,8 @@ class EngineTestSeam {
   explicit EngineTestSeam(Engine& engine) : e_(engine) {}
   EngineFields& Fields() { return e_; }
   void Lit(SegmentId id, bool lit) { e_.Lit(id, lit); }
+  void DigitShown(int pos, bool shown) { e_.DigitShown(pos, shown); }
+  void DigitGlyph(int pos, int glyph) { e_.DigitGlyph(pos, glyph); }
   void MostraMan(bool lit) { e_.MostraMan(lit); }
   void MostraTuttoMan(bool lit) { e_.MostraTuttoMan(lit); }
   void MostraTuttoRubber(bool lit) { e_.MostraTuttoRubber(lit); }
