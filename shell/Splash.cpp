@@ -37,6 +37,19 @@ QPoint MainWindowPlace(const QSize& screen, const QSize& window) {
   return {left, top};
 }
 
+QAction* AddMenuItem(QMenu& menu, QWidget& window, const QString& caption, const QList<QKeySequence>& keys,
+                     const char* name) {
+  auto* action = new QAction(caption, &menu);
+  if (name != nullptr) action->setObjectName(QString::fromLatin1(name));
+  QList<QKeySequence> shortcuts = keys;
+  shortcuts.removeAll(QKeySequence());  // an item without a shortcut
+  action->setShortcuts(shortcuts);
+  action->setShortcutContext(Qt::WindowShortcut);
+  menu.addAction(action);
+  window.addAction(action);
+  return action;
+}
+
 TSplashForm::TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, SettingsStore& settings, LiveGame& game,
                          Hooks hooks)
     : QDialog(nullptr),
@@ -172,14 +185,7 @@ void TSplashForm::BuildMenu() {
   PM_Menu = new QMenu(this);
   PM_Menu->setObjectName(QStringLiteral("PM_Menu"));
   auto add = [this](const char* name, const QString& caption, const QKeySequence& key) {
-    auto* action = new QAction(caption, PM_Menu);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(key);
-    // The shortcuts work whenever the main window has the keyboard.
-    action->setShortcutContext(Qt::WindowShortcut);
-    PM_Menu->addAction(action);
-    form_.addAction(action);
-    return action;
+    return AddMenuItem(*PM_Menu, form_, caption, {key}, name);
   };
   PM_1About = add("PM_1About", QStringLiteral("About..."), QKeySequence(Qt::Key_F1));
   PM_Menu->setDefaultAction(PM_1About);

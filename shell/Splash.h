@@ -24,6 +24,11 @@ inline constexpr char kApplicationTitle[] = "Vinelark (Ortix, Tabletop) Simulato
 // Where the main window goes on a screen of the given size.
 QPoint MainWindowPlace(const QSize& screen, const QSize& window);
 
+// An item of the popup menu (or of its submenus), its shortcuts working
+// whenever the main window has the keyboard.
+QAction* AddMenuItem(QMenu& menu, QWidget& window, const QString& caption, const QList<QKeySequence>& keys = {},
+                     const char* name = nullptr);
+
 class TSplashForm : public QDialog {
  public:
   // The hooks let tests see the beeps and the files opened; the program

@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "Splash.h"
 #include "Unit1.h"
 #include "engine.h"
 #include "live_game.h"
@@ -88,14 +89,7 @@ GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recordin
     };
   }
   auto add = [this, &options](const char* name, const QString& caption, const QList<QKeySequence>& keys) {
-    auto* action = new QAction(caption, &options);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcuts(keys);
-    // Like the menu's other items: the shortcuts work on the main window.
-    action->setShortcutContext(Qt::WindowShortcut);
-    options.addAction(action);
-    form_.addAction(action);
-    return action;
+    return AddMenuItem(options, form_, caption, keys, name);
   };
   PM_Save = add("PM_Save", QStringLiteral("Save this game..."), {QKeySequence(Qt::CTRL | Qt::Key_S)});
   PM_PlayBack = add("PM_PlayBack", QStringLiteral("Play back a game..."), {QKeySequence(Qt::CTRL | Qt::Key_O)});
@@ -119,10 +113,7 @@ template <typename F>
 auto GameKeeper::PausedFor(F dialog) {
   const bool wasPaused = form_.Game().Paused();
   LiveGame* shown = &form_.Game();
-  // The dialog takes the keyboard: CTRL of Ctrl+S is let go while the game
-  // still hears it.
-  form_.ReleaseKeys();
-  shown->SetPaused(true);
+  PauseShown();  // CTRL of Ctrl+S is let go before the dialog takes the keyboard
   auto result = dialog();
   // The dialog may have started a playback: only the game paused here resumes.
   if (!wasPaused && shown == &form_.Game()) shown->SetPaused(false);
@@ -257,16 +248,21 @@ void GameKeeper::StopPlayback() {
 }
 
 void GameKeeper::SetPaused(bool paused) {
-  LiveGame& shown = form_.Game();
-  if (paused) form_.ReleaseKeys();  // a key let go while paused would go unheard
-  shown.SetPaused(paused);
   if (paused) {
+    PauseShown();
     sound_.Pause();
   } else {
+    form_.Game().SetPaused(false);
     sound_.Resume();
   }
   form_.SetPausedLook(paused);
   PM_Pause->setChecked(paused);
+}
+
+void GameKeeper::PauseShown() {
+  // Keys still held are let go first: a release while paused goes unheard.
+  form_.ReleaseKeys();
+  form_.Game().SetPaused(true);
 }
 
 bool GameKeeper::eventFilter(QObject* watched, QEvent* event) {

@@ -70,6 +70,8 @@ class GameKeeper : public QObject {
   // Runs a dialog with the shown game paused, as the user would expect.
   template <typename F>
   auto PausedFor(F dialog);
+  // Stops the shown game's time, its held keys let go first.
+  void PauseShown();
 
   TForm1& form_;
   LiveGame& user_;

@@ -12,6 +12,7 @@
 
 #include <iterator>
 
+#include "Splash.h"
 #include "Unit1.h"
 #include "assets.h"
 #include "engine.h"
@@ -60,13 +61,7 @@ ViewOptions::ViewOptions(TForm1& form, SettingsStore& settings, Hooks hooks)
 }
 
 QAction* ViewOptions::Item(QMenu* menu, const QString& caption, const QKeySequence& key) {
-  auto* action = new QAction(caption, menu);
-  action->setShortcut(key);
-  // Like the menu's other items: the shortcut works on the main window.
-  action->setShortcutContext(Qt::WindowShortcut);
-  menu->addAction(action);
-  form_.addAction(action);
-  return action;
+  return AddMenuItem(*menu, form_, caption, {key});
 }
 
 void ViewOptions::AddTo(QMenu* options) {
