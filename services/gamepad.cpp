@@ -37,8 +37,8 @@ int StickStep(int state, int value) {
 
 constexpr std::uint32_t Bit(int button) { return std::uint32_t{1} << button; }
 
-// The keys of the first five controls, in their order.
-constexpr Key kKeyOf[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Ctrl};
+// The first five controls are the keys in the engine's order of them.
+static_assert(kKeys[0] == Key::Left && kKeys[4] == Key::Ctrl);
 
 }  // namespace
 
@@ -225,7 +225,7 @@ void Gamepad::Press(Control c) {
     case Down:
     case Jump:
       // As on a keyboard, only the key pressed last repeats.
-      repeatKey_ = kKeyOf[c];
+      repeatKey_ = kKeys[c];
       repeat_.start(timing_.repeatDelayMs);
       emit keyDown(repeatKey_);
       break;
@@ -241,7 +241,7 @@ void Gamepad::Release(Control c) {
     if (c == Start) emit startUp();
     return;
   }
-  const Key key = kKeyOf[c];
+  const Key key = kKeys[c];
   if (repeat_.isActive() && repeatKey_ == key) repeat_.stop();
   emit keyUp(key);
 }
