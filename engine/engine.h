@@ -15,6 +15,11 @@
 
 namespace vinelark {
 
+// The version of the game's rules: raised by any change that makes a
+// recorded game play differently, so a kept game from other rules is told
+// apart.
+constexpr int kRulesVersion = 1;
+
 // ---------------------------------------------------------------------------
 // Segments (segments.cpp)
 
@@ -156,12 +161,26 @@ class GameClock {
   // When the given timer is next due (-1 when disabled).
   int64_t DueAt(TimerId id) const;
 
- private:
   struct Slot {
     int interval = 1;
     bool enabled = false;
     int64_t due = 0;
+    bool operator==(const Slot&) const = default;
   };
+  // Every timer and the time, to take the clock back to a moment; the tick
+  // handler stays the owner's.
+  struct Timers {
+    std::array<Slot, kTimerCount> table;
+    int64_t now = 0;
+    bool operator==(const Timers&) const = default;
+  };
+  Timers Save() const { return {slots_, now_}; }
+  void Restore(const Timers& timers) {
+    slots_ = timers.table;
+    now_ = timers.now;
+  }
+
+ private:
   std::array<Slot, kTimerCount> slots_;
   int64_t now_ = 0;
   TickHandler handler_;
@@ -270,6 +289,7 @@ constexpr int Value(OverMode m) { return static_cast<int>(m); }
 // Difficulty: p1 most rubbers, p2 faller odds, p3 throw odds.
 struct Difficulty {
   int p1, p2, p3;
+  bool operator==(const Difficulty&) const = default;
 };
 
 // The state variables, named as the game's rules name them.
@@ -299,6 +319,7 @@ struct EngineFields {
   int JumpRightStep = 0;
   vinelark::OverMode OverMode = vinelark::OverMode::None;
   bool SoundOn = false;
+  bool operator==(const EngineFields&) const = default;
 };
 
 // ---------------------------------------------------------------------------
@@ -341,6 +362,24 @@ class Engine : private EngineFields {
   // window to the wall clock).
   GameClock& Clock() { return clock_; }
   const GameClock& Clock() const { return clock_; }
+
+  // Everything the game is at a moment: its fields, its screen and console,
+  // the rubbers' kinds and its clock. A game restored to a moment plays on
+  // exactly as it did from there; the store, random source, sound and views
+  // it is wired to stay its own.
+  struct Moment {
+    EngineFields fields;
+    vinelark::Screen screen;
+    vinelark::Console console;
+    std::array<std::array<vinelark::RubberKind, 6>, 13> kind{};
+    bool startPressOnlyLooked = false;
+    GameClock::Timers clock;
+    bool operator==(const Moment&) const = default;
+  };
+  Moment Save() const;
+  // Takes the game to a moment saved earlier, silently; every view is told
+  // of what changes on the way.
+  void Restore(const Moment& moment);
 
   // --- Read-only view ---
   const EngineFields& State() const { return *this; }

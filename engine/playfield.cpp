@@ -96,6 +96,40 @@ void Engine::GameLook(int mode) {
   for (ConsoleLooks* l : looks_) l->SetGameLook(mode);
 }
 
+// --- Moments ------------------------------------------------------------------
+
+Engine::Moment Engine::Save() const {
+  Moment m;
+  m.fields = *this;
+  m.screen = screen_;
+  m.console = console_;
+  for (int col = 0; col < 13; ++col) {
+    for (int row = 0; row < 6; ++row) m.kind[col][row] = kind_[col][row];
+  }
+  m.startPressOnlyLooked = startPressOnlyLooked_;
+  m.clock = clock_.Save();
+  return m;
+}
+
+void Engine::Restore(const Moment& m) {
+  static_cast<EngineFields&>(*this) = m.fields;
+  for (int col = 0; col < 13; ++col) {
+    for (int row = 0; row < 6; ++row) kind_[col][row] = m.kind[col][row];
+  }
+  startPressOnlyLooked_ = m.startPressOnlyLooked;
+  // The clock first: whatever the views hear of is stamped with the moment's time.
+  clock_.Restore(m.clock);
+  for (SegmentId id = 0; id < kSegmentCount; ++id) Lit(id, m.screen.lit[id]);
+  for (int pos = 1; pos <= kDigitPositions; ++pos) {
+    DigitShown(pos, m.screen.digitShown[pos]);
+    DigitGlyph(pos, m.screen.digitGlyph[pos]);
+  }
+  JumpLook(m.console.jumpShown);
+  StartLook(m.console.startShown);
+  PowerLook(m.console.powerOn);
+  GameLook(m.console.gameLook);
+}
+
 // --- Timers and groups --------------------------------------------------------
 
 void Engine::OnTimer(TimerId id) {

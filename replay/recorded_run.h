@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "engine.h"
 #include "recorder.h"
@@ -27,6 +28,9 @@ class RecordedRun {
   GameRecording& Recording() { return recording_; }
   // Prints the trace's last millisecond (at the end of the run).
   void Flush() { taps_.Flush(); }
+  // A jump of the game's time gets a line of its own in the trace.
+  void BeginJump() { taps_.BeginJump(); }
+  void EndJump(const std::string& what) { taps_.EndJump(what); }
 
  private:
   GameRecording recording_;

@@ -4,6 +4,28 @@
 
 namespace vinelark {
 
+void Moments::Keep(PlayedMoment moment) {
+  if (!kept_.empty() && moment.Ms() < kept_.back().Ms()) return;
+  kept_.push_back(std::move(moment));
+}
+
+const PlayedMoment* Moments::AtOrBefore(int64_t ms) const {
+  auto after =
+      std::upper_bound(kept_.begin(), kept_.end(), ms, [](int64_t t, const PlayedMoment& m) { return t < m.Ms(); });
+  return after == kept_.begin() ? nullptr : &*(after - 1);
+}
+
+void Moments::DropAfter(int64_t ms) {
+  std::erase_if(kept_, [ms](const PlayedMoment& m) { return m.Ms() > ms; });
+}
+
+size_t Moments::Bytes() const {
+  size_t bytes = kept_.capacity() * sizeof(PlayedMoment);
+  // The store's few names, roughly: a map node and its strings each.
+  for (const PlayedMoment& m : kept_) bytes += m.store.Writes().capacity() * 40 + 2 * 96;
+  return bytes;
+}
+
 ScriptPlayer::ScriptPlayer(ReplayScript script, SoundSink& sound, std::ostream* trace, bool soundOn)
     : endMs_(script.EndMs()),
       inputs_(std::move(script.inputs)),
@@ -55,6 +77,40 @@ bool ScriptPlayer::RunTo(int64_t t) {
     return false;
   }
   return true;
+}
+
+PlayedMoment ScriptPlayer::Save() const { return {engine_.Save(), store_, random_.Used(), played_}; }
+
+void ScriptPlayer::Restore(const PlayedMoment& moment) {
+  engine_.Restore(moment.engine);
+  store_ = moment.store;
+  random_.SetUsed(moment.draws);
+  played_ = std::min(moment.inputs, count_);
+  halt_ = Halt::None;
+}
+
+bool ScriptPlayer::RunToKeeping(int64_t t, Moments& moments) {
+  while (true) {
+    if (moments.Due(Now())) moments.Keep(Save());
+    const int64_t step = std::min(t, Now() + Moments::kEveryMs);
+    if (!RunTo(step)) return false;
+    if (step >= t) return true;
+  }
+}
+
+bool ScriptPlayer::Seek(int64_t t, const Moments& moments) {
+  const PlayedMoment* from = moments.AtOrBefore(t);
+  // Back, or on past a kept moment: from the moment; a little on: from here.
+  if (t < Now() || halt_ != Halt::None || (from != nullptr && from->Ms() > Now())) {
+    if (from == nullptr) return false;
+    trace_.BeginJump();
+    Restore(*from);
+    RunTo(t);
+    trace_.EndJump("seek " + std::to_string(t));
+  } else {
+    RunTo(t);
+  }
+  return halt_ != Halt::DrawsRanOut;
 }
 
 int64_t ScriptPlayer::NextDue() const {

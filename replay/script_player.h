@@ -16,6 +16,40 @@
 
 namespace vinelark {
 
+// A moment of a game played from a script: the engine, the store as the
+// game has it then, and how many of the script's draws and inputs it has
+// used.
+struct PlayedMoment {
+  Engine::Moment engine;
+  ScriptSettings store;
+  size_t draws = 0;
+  size_t inputs = 0;
+  int64_t Ms() const { return engine.clock.now; }
+};
+
+// Moments of one game kept at intervals of its time, so any moment is
+// reached by restoring the one before it and replaying at most an
+// interval.
+class Moments {
+ public:
+  static constexpr int64_t kEveryMs = 1000;
+
+  // True when an interval has passed since the last moment kept.
+  bool Due(int64_t ms) const { return kept_.empty() || ms >= kept_.back().Ms() + kEveryMs; }
+  // Kept in time order; one earlier than the last is not kept.
+  void Keep(PlayedMoment moment);
+  // The latest kept at or before ms, or none.
+  const PlayedMoment* AtOrBefore(int64_t ms) const;
+  void DropAfter(int64_t ms);
+  void Clear() { kept_.clear(); }
+  size_t Count() const { return kept_.size(); }
+  // Heap bytes held.
+  size_t Bytes() const;
+
+ private:
+  std::vector<PlayedMoment> kept_;
+};
+
 class ScriptPlayer {
  public:
   enum class Halt { None, End, DrawsRanOut };
@@ -40,6 +74,19 @@ class ScriptPlayer {
   int64_t EndMs() const { return endMs_; }
   int64_t Now() const { return engine_.Clock().Now(); }
   Halt Halted() const { return halt_; }
+  size_t DrawsUsed() const { return random_.Used(); }
+  size_t InputsPlayed() const { return played_; }
+
+  // The game as it is now, and back (or on) to a moment saved from this
+  // script: the game goes on from there as it did then.
+  PlayedMoment Save() const;
+  void Restore(const PlayedMoment& moment);
+  // Plays on to t like RunTo, keeping a moment each interval on the way.
+  bool RunToKeeping(int64_t t, Moments& moments);
+  // Goes to t (or the end), backwards too, from the latest moment kept at
+  // or before it: false when there is none to go back to, or the draws ran
+  // out on the way.
+  bool Seek(int64_t t, const Moments& moments);
 
   // Told of every input played, at its millisecond.
   void SetInputObserver(std::function<void(const TimedInput&)> observer) { observer_ = std::move(observer); }

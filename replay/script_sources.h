@@ -49,6 +49,11 @@ class ScriptRandom : public RandomSource {
   void SetFallback(int64_t v) { fallback_ = v; }
   bool RanOut() const { return ranOut_; }
   size_t Used() const { return next_; }
+  // Goes back (or on) to the draw after the first `used`.
+  void SetUsed(size_t used) {
+    next_ = used;
+    ranOut_ = false;
+  }
   size_t Left() const { return values_.size() - next_; }
 
  private:

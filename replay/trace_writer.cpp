@@ -15,7 +15,7 @@ void TraceWriter::Follow(Engine& engine) {
 void TraceWriter::Stamp() {
   if (clock_ == nullptr) return;  // nothing to stamp before the engine is followed
   const int64_t now = clock_->Now();
-  if (now > current_) {
+  if (now > current_ && !jumping_) {
     PrintPending();
     current_ = now;
   }
@@ -79,11 +79,24 @@ void TraceWriter::PrintPending() {
 }
 
 void TraceWriter::Flush() {
-  PrintPending();
+  if (!jumping_) PrintPending();
   out_.flush();
 }
 
 void TraceWriter::Drop() { events_.clear(); }
+
+void TraceWriter::BeginJump() {
+  PrintPending();
+  jumping_ = true;
+}
+
+void TraceWriter::EndJump(const std::string& what) {
+  events_.clear();
+  jumping_ = false;
+  if (clock_ != nullptr) current_ = clock_->Now();
+  out_ << current_ << ' ' << what << '\n';
+  PrintPending();
+}
 
 void TracedSound::Play(Sample s) {
   trace_.Sound(s);
@@ -119,6 +132,14 @@ void TraceTaps::Flush() {
 
 void TraceTaps::Drop() {
   if (traced_) traced_->writer.Drop();
+}
+
+void TraceTaps::BeginJump() {
+  if (traced_) traced_->writer.BeginJump();
+}
+
+void TraceTaps::EndJump(const std::string& what) {
+  if (traced_) traced_->writer.EndJump(what);
 }
 
 }  // namespace vinelark

@@ -39,6 +39,12 @@ class TraceWriter : public SegmentDisplay {
   // Forgets the millisecond being gathered (a game cut short in it: nothing
   // more is to be printed).
   void Drop();
+  // A jump of the game's time (a rewind, a state loaded, a take-over):
+  // what was gathered is printed first; what the game does on the way is
+  // not printed; the jump gets a line of its own at the time jumped to, and
+  // the screen's changes since the last print follow at that time.
+  void BeginJump();
+  void EndJump(const std::string& what);
 
  private:
   void Stamp();
@@ -50,6 +56,7 @@ class TraceWriter : public SegmentDisplay {
   Screen shown_;         // as the engine has told it so far
   Screen printed_;       // as it stood at the last print
   std::vector<std::string> events_;
+  bool jumping_ = false;
 };
 
 // The sound sink the engine is given: plays on the real one and tells the
@@ -90,6 +97,8 @@ class TraceTaps {
   void Follow(Engine& engine);
   void Flush();
   void Drop();
+  void BeginJump();
+  void EndJump(const std::string& what);
 
  private:
   struct Traced {

@@ -1,0 +1,31 @@
+// A saved state: a recorded game up to a moment, in the recorded-game
+// format (so the replay program reads it), with a first line naming the
+// game's rules and a last line holding a check sum of all before it, so a
+// damaged, cut short or foreign file is told apart from a state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "replay_codec.h"
+
+namespace vinelark {
+
+// What a slot shows of its state.
+struct StateInfo {
+  char game = 'A';
+  int score = 0;
+  std::string saved;  // date and time, as written
+};
+
+// The comment lines a state starts with, the first naming the rules.
+std::vector<std::string> StateComments(const StateInfo& info);
+// The replay text with its check sum line appended.
+std::string SealState(std::string text);
+// Reads a state's bytes: false with the reason, in words a user reads
+// after the file's name, when the file is empty, not a state, cut short,
+// damaged, or made by other rules.
+bool ReadState(const std::string& bytes, ReplayScript& script, StateInfo& info, std::string& error);
+
+}  // namespace vinelark
