@@ -191,7 +191,7 @@ class SilentSound : public SoundSink {
 
 // ---------------------------------------------------------------------------
 // Settings (in and out: playfield.cpp reads the hi-scores, miss.cpp and
-// console.cpp write them; settings_text.h has the rules for stored text)
+// console.cpp write them)
 
 // Per-user named integers; names compare without regard to case.
 class SettingsStore {
@@ -209,7 +209,7 @@ bool StoreBeatenHiScore(SettingsStore& store, const std::string& readName, const
                         int score);
 
 // ---------------------------------------------------------------------------
-// Randomness (in: climb.cpp draws; time_of_day_random.h is the program's)
+// Randomness (in: climb.cpp draws)
 
 class RandomSource {
  public:
