@@ -30,6 +30,7 @@ struct Scene {
   const char* name;
   std::function<void(Rig&)> reach;
 };
+void PrintTo(const Scene& c, std::ostream* os) { *os << c.name; }
 
 class PowerOffDuring : public ::testing::TestWithParam<Scene> {};
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -165,7 +166,15 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
                                            "50 start sideways", "-5 power", "5x power", "random", "random 1 -2",
                                            "random 1 x", "setting HiScoreA", "setting A 1 2", "power", "0 power extra",
                                            "10 reset now", "86400001 end", "999999999999999999 end", "sound",
-                                           "sound maybe", "sound off now"));
+                                           "sound maybe", "sound off now"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           // The line in letters, digits and underscores.
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 // A run without a sound output: its game made no sound, so its trace has
 // none, while everything else is the same as with sound.

@@ -325,6 +325,7 @@ struct BadFile {
   std::function<std::string()> text;
   const char* message;  // expected in the message; nullptr: a working playback
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 std::string Huge() {
   std::string text = "0 power\n300 start down\n1000 start up\nrandom";
