@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -194,6 +195,7 @@ void TForm1::paintEvent(QPaintEvent* event) {
     if (e.shown && !e.picture.isNull()) p.drawImage(e.drawAt, e.picture);
   }
   if (pausedLook_) PaintPauseLayer(p);
+  if (!sign_.isEmpty()) PaintSign(p);
 }
 
 // --- Another game, the pause ------------------------------------------------
@@ -231,6 +233,35 @@ void TForm1::PaintPauseLayer(QPainter& p) const {
   for (double x : {c.x() - gap / 2 - barW, c.x() + gap / 2}) {
     p.drawRoundedRect(QRectF(x, c.y() - barH / 2, barW, barH), 4 * zoom_, 4 * zoom_);
   }
+  p.restore();
+}
+
+void TForm1::SetSign(const QString& text) {
+  if (text == sign_) return;
+  sign_ = text;
+  update(At(screenTop_).rect);
+}
+
+void TForm1::PaintSign(QPainter& p) const {
+  const QRect lcd = elements_[static_cast<size_t>(screenTop_)].rect;
+  p.save();
+  p.setClipRect(lcd);
+  p.setRenderHint(QPainter::Antialiasing);
+  QFont font = p.font();
+  font.setBold(true);
+  font.setPixelSize(static_cast<int>(11 * zoom_));
+  p.setFont(font);
+  const QFontMetricsF metrics(font);
+  const double pad = 4 * zoom_;
+  const QSizeF text(metrics.horizontalAdvance(sign_), metrics.height());
+  // A dark plate outlined in amber, its text amber, like the pause bars.
+  const QRectF plate(lcd.right() - text.width() - 3 * pad, lcd.top() + pad, text.width() + 2 * pad,
+                     text.height() + pad);
+  p.setPen(QPen(QColor(236, 140, 20), 1.5 * zoom_));
+  p.setBrush(QColor(20, 16, 10, 215));
+  p.drawRoundedRect(plate, 4 * zoom_, 4 * zoom_);
+  p.setPen(QColor(255, 226, 92));
+  p.drawText(plate, Qt::AlignCenter, sign_);
   p.restore();
 }
 

@@ -56,6 +56,10 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   // The dim layer with a pause sign over the LCD.
   void SetPausedLook(bool paused);
   bool PausedLook() const { return pausedLook_; }
+  // A short sign in the readout's amber over the LCD's top right corner (a
+  // playback's time, a rewind, a loaded game waiting): empty for none.
+  void SetSign(const QString& text);
+  const QString& Sign() const { return sign_; }
 
   // Runs when the window closes (the sound player is released there).
   void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
@@ -135,6 +139,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void LoseInput();
   void WatchForPopups(bool on);
   void PaintPauseLayer(QPainter& p) const;
+  void PaintSign(QPainter& p) const;
   void LoadPictures();
   void PlaceWindowFor(const QRect& before);
   void PaintUnlit(QPainter& painter, int index);
@@ -142,6 +147,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   LiveGame* live_;
   unsigned heldKeys_ = 0;  // a bit for each game key held down here
   bool pausedLook_ = false;
+  QString sign_;
 
   std::vector<Element> elements_;  // in stacking order
   std::vector<int> segmentIndex_;  // engine segment id -> element

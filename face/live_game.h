@@ -47,6 +47,8 @@ class LiveGame : public QObject {
   // Runs every tick due by now and arms the timer for the next one.
   void Sync();
   void AddInputObserver(InputObserver observer) { observers_.push_back(std::move(observer)); }
+  // Told after every step of the game's time.
+  void AddStepObserver(std::function<void()> observer) { steppers_.push_back(std::move(observer)); }
 
   // True while a wake-up is armed (never while no timer runs).
   bool Armed() const { return timer_.isActive(); }
@@ -56,6 +58,19 @@ class LiveGame : public QObject {
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
 
+  // How many game milliseconds pass in a wall-clock one (1 by default; a
+  // playback fast forwarded runs at 8).
+  void SetSpeed(int speed);
+  int Speed() const { return speed_; }
+  // The game's clock was set by someone else (a rewind, a state loaded, a
+  // playback sought): the game goes on from its time now.
+  void Moved();
+  // A recorded game whose unit is off, with no timer running, passes the
+  // wait for its next input at once but for a short lead.
+  void SetSkipIdle(bool skip) { skipIdle_ = skip; }
+  // Game milliseconds passed at once so far.
+  int64_t Skipped() const { return skipped_; }
+
   // Told once when a recorded game's time stops for good, at its end or
   // when its draws run out; the unit stays on the last picture.
   void SetEndHandler(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
@@ -63,7 +78,9 @@ class LiveGame : public QObject {
 
  private:
   LiveGame(Engine& engine, ScriptPlayer* player, TimeSource now, QObject* parent);
-  int64_t GameTime() const { return paused_ ? pausedAt_ : now_() - offset_; }
+  int64_t GameTime() const { return paused_ ? pausedAt_ : anchorGame_ + (now_() - anchorWall_) * speed_; }
+  void Anchor(int64_t gameMs);
+  void SkipIdle();
   void CatchUp();
   void Finish();
   void Arm();
@@ -73,7 +90,13 @@ class LiveGame : public QObject {
   ScriptPlayer* player_ = nullptr;
   TimeSource now_;
   QElapsedTimer elapsed_;
-  int64_t offset_ = 0;  // game time = source time - offset_
+  // game time = anchorGame_ + (source time - anchorWall_) * speed_
+  int64_t anchorWall_ = 0;
+  int64_t anchorGame_ = 0;
+  int speed_ = 1;
+  bool skipIdle_ = false;
+  int64_t skipped_ = 0;
+  std::vector<std::function<void()>> steppers_;
   QTimer timer_;
   std::vector<InputObserver> observers_;
   bool paused_ = false;

@@ -28,6 +28,8 @@ size_t Moments::Bytes() const {
 
 ScriptPlayer::ScriptPlayer(ReplayScript script, SoundSink& sound, std::ostream* trace, bool soundOn)
     : endMs_(script.EndMs()),
+      sound_(script.sound),
+      settings_(script.settings),
       inputs_(std::move(script.inputs)),
       store_(script.settings),
       random_(std::move(script.randoms)),
@@ -77,6 +79,15 @@ bool ScriptPlayer::RunTo(int64_t t) {
     return false;
   }
   return true;
+}
+
+ReplayScript ScriptPlayer::Script() const {
+  ReplayScript script;
+  script.sound = sound_;
+  script.settings = settings_;
+  script.randoms = random_.Values();
+  script.inputs = inputs_;
+  return script;
 }
 
 PlayedMoment ScriptPlayer::Save() const { return {engine_.Save(), store_, random_.Used(), played_}; }

@@ -75,6 +75,9 @@ class ScriptPlayer {
   int64_t Now() const { return engine_.Clock().Now(); }
   Halt Halted() const { return halt_; }
   size_t DrawsUsed() const { return random_.Used(); }
+  // The script played, as it was given (a playback taken over becomes the
+  // user's game).
+  ReplayScript Script() const;
   size_t InputsPlayed() const { return played_; }
 
   // The game as it is now, and back (or on) to a moment saved from this
@@ -99,6 +102,8 @@ class ScriptPlayer {
   bool DrawsRanOut() { return random_.RanOut() && Stop(Halt::DrawsRanOut); }
 
   int64_t endMs_ = 0;
+  bool sound_ = true;
+  std::vector<ReplaySetting> settings_;
   std::vector<TimedInput> inputs_;
   size_t played_ = 0;
   size_t count_ = 0;  // the inputs before the first End

@@ -55,6 +55,7 @@ class ScriptRandom : public RandomSource {
     ranOut_ = false;
   }
   size_t Left() const { return values_.size() - next_; }
+  const std::vector<int64_t>& Values() const { return values_; }
 
  private:
   std::vector<int64_t> values_;

@@ -60,8 +60,12 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       QStringLiteral("Writes to FILE, as it happens, the trace of what the window shows, sounds and stores, "
                      "in the format of vinelark-replay."),
       QStringLiteral("FILE"));
+  const QCommandLineOption continueLast(
+      QStringLiteral("continue"),
+      QStringLiteral("Brings back, paused, the game kept at the last exit (\"Keep my game at exit\")."));
   parser.addOption(play);
   parser.addOption(trace);
+  parser.addOption(continueLast);
   AcceptQtOptions(parser);
   parser.process(app);
   if (!parser.positionalArguments().isEmpty()) {
@@ -69,7 +73,7 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     std::fprintf(stderr, "Unexpected argument '%s'.\n", qPrintable(parser.positionalArguments().constFirst()));
     std::exit(1);
   }
-  return {FromStartFolder(parser.value(play)), FromStartFolder(parser.value(trace))};
+  return {FromStartFolder(parser.value(play)), FromStartFolder(parser.value(trace)), parser.isSet(continueLast)};
 }
 
 }  // namespace vinelark

@@ -6,8 +6,9 @@
 namespace vinelark {
 
 struct CommandLine {
-  QString playFile;   // --play: absolute, empty when not given
-  QString traceFile;  // --trace: absolute, empty when not given
+  QString playFile;           // --play: absolute, empty when not given
+  QString traceFile;          // --trace: absolute, empty when not given
+  bool continueLast = false;  // --continue
 };
 
 // Reads the options before any window or display exists, so --help and

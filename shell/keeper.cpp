@@ -190,10 +190,9 @@ bool GameKeeper::PlayBack(const QString& path) {
   }
 
   if (playback_) StopPlayback();
-  // The unit goes to the recording; the user's game is turned off first,
-  // as the user would do it, and that too is kept in the user's run.
-  program_.SetPaused(false);
-  if (user_.engine().State().GameState != GameState::Off) user_.Send({Input::Kind::Power});
+  // The unit goes to the recording; the user's game waits, paused, and is
+  // given back as it was when the playback stops.
+  if (!program_.Paused()) program_.SetPaused(true);
 
   playback_ =
       std::make_unique<Playback>(std::move(script), sound_, user_.engine().State().SoundOn, playbackTrace_, hooks_.now);

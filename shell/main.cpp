@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     traceFile.setf(std::ios::unitbuf);  // as it happens
     desktop.trace = &traceFile;
   }
+  desktop.continueLast = options.continueLast;
   Program program(options.playFile, desktop);
   return program.Exec();
 }

@@ -63,6 +63,7 @@ Program::Program(const QString& playFile, Desktop desktop)
   GameKeeper::Hooks keeperHooks = desktop_.keeper;
   if (!keeperHooks.now) keeperHooks.now = desktop_.now;
   keeper_ = std::make_unique<GameKeeper>(*this, keeperHooks);
+  timeTravel_ = std::make_unique<TimeTravel>(*this, desktop_.timeTravel);
   view_->AddTo(splash_->PM_Options);
 
   // The one pause, as the window, the menu (the keeper's item) and the sound
@@ -90,10 +91,12 @@ void Program::Played() {
     LinkGamepad(*gamepad_, *form_);
   }
   if (!playFile_.isEmpty()) keeper_->PlayBack(playFile_);
+  if (desktop_.continueLast) timeTravel_->ContinueLast();
 }
 
 int Program::Exec() {
   const int status = QCoreApplication::exec();
+  timeTravel_->AtExit();
   sound_.CloseSound();
   run_->Flush();
   return status;
@@ -103,6 +106,7 @@ void Program::Show(LiveGame& game) {
   form_->ShowGame(game);
   shown_ = &game;
   Follow(game.Paused());
+  emit shownChanged();
 }
 
 void Program::SetPaused(bool paused) {

@@ -22,6 +22,7 @@
 #include "Splash.h"
 #include "keeper.h"
 #include "live_game.h"
+#include "time_travel.h"
 #include "view_options.h"
 
 namespace vinelark {
@@ -51,6 +52,8 @@ class Program : public QObject {
     TSplashForm::Hooks splash;
     GameKeeper::Hooks keeper;
     ViewOptions::Hooks view;
+    TimeTravel::Hooks timeTravel;
+    bool continueLast = false;  // --continue: the game kept at the last exit, once the unit shows
   };
 
   // playFile: a recorded game to play back once the unit shows (--play).
@@ -65,6 +68,7 @@ class Program : public QObject {
   TSplashForm& Splash() { return *splash_; }
   GameKeeper& Keeper() { return *keeper_; }
   ViewOptions& View() { return *view_; }
+  TimeTravel& Travel() { return *timeTravel_; }
   TAboutForm& About() { return *about_; }
   SoundPlayer& Sound() { return sound_; }
   SettingsStore& Settings() { return settings_; }
@@ -86,6 +90,8 @@ class Program : public QObject {
 
  signals:
   void pausedChanged(bool paused);
+  // Another game is shown (a playback, or the user's again).
+  void shownChanged();
 
  private:
   void Played();
@@ -108,6 +114,7 @@ class Program : public QObject {
   std::unique_ptr<Gamepad> gamepad_;
   std::unique_ptr<TSplashForm> splash_;
   std::unique_ptr<GameKeeper> keeper_;
+  std::unique_ptr<TimeTravel> timeTravel_;
   LiveGame* shown_ = nullptr;
   bool paused_ = false;
 };

@@ -3,7 +3,9 @@
 # program a fresh home (fresh_home alone, when $work/prefix is filled some
 # other way); launch_program starts it and waits for the start-up dialog
 # ($pid, and the dialog's place $dx $dy); past_dialog picks
-# "(no sound)", presses PLAY and dismisses the first-run note; main_window
+# "(no sound)", presses PLAY and dismisses the first-run note (past_dialog
+# again: there is no note after the first run, and a stray Enter would take
+# over a playback); main_window
 # finds the unit ($wid, $mx $my); start_program does all three.
 install_program() {
   cmake --install "$1" --prefix "$work/prefix" >/dev/null
@@ -27,6 +29,7 @@ past_dialog() {
   xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; sleep 0.4   # open the list
   xdotool key Down Down Down Return; sleep 0.3                        # "(no sound)"
   xdotool mousemove $((dx + 134)) $((dy + 365)) click 1; sleep 1      # PLAY
+  [ "${1:-}" = again ] && return
   xdotool mousemove 512 384 key Return; sleep 1                       # the note, centred
 }
 # The main window: the one with the program's title, 516x579 unless another

@@ -305,6 +305,7 @@ TEST(State, WhoseDrawsRunOutIsRefusedAndChangesNothing) {
 
 TEST(Seek, BackAndToTheStartShowWhatAPlainReplayShowsThere) {
   std::ifstream in(std::string(VINELARK_RECORDINGS_DIR) + "/a_levels_to_12_and_back_to_9.txt");
+  ASSERT_TRUE(in.is_open());
   std::stringstream text;
   text << in.rdbuf();
   ReplayScript script;

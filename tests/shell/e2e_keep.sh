@@ -26,7 +26,7 @@ launch_with() {
   [ -n "$dialog" ] || fail "no start-up dialog"
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   dx=$X dy=$Y
-  past_dialog
+  past_dialog $again
   main_window
   [ -n "$wid" ] || fail "no main window"
 }
@@ -39,6 +39,7 @@ quit_program() {
   wait "$pid" || fail "the program ended with status $?"
 }
 
+again=""
 launch_with --trace live.trace
 xdotool mousemove $((mx + 230)) $((my + 461)) click 1; sleep 0.3           # power
 xdotool mousemove $((mx + 291)) $((my + 458)) click 1; sleep 0.3           # game B
@@ -78,6 +79,7 @@ grep -q ' Im_Man' "$work/replayed.trace" || fail "the man never moved in the tra
 
 # --play by a relative name from the folder the program starts in.
 cp "$saved" "$work/kept.txt"
+again=again
 launch_with --play kept.txt
 sleep 2
 import -window root "$work/playing.png"

@@ -226,16 +226,19 @@ TEST_F(Kept, OneProgramPlaysPausesSavesPlaysBackAndStops) {
   keeper.PM_PlayBack->trigger();
   ASSERT_TRUE(keeper.PlayingBack());
   EXPECT_NE(&program.Shown(), &live);
-  EXPECT_EQ(engine.State().GameState, GameState::Off) << "the user's unit is turned off for the playback";
+  const Engine::Moment userGame = engine.Save();
+  EXPECT_TRUE(live.Paused()) << "the user's game waits, paused, for the playback";
+  EXPECT_FALSE(program.Paused() || form.PausedLook()) << "the playback is not paused";
   Step(3000);
   keeper.PM_Pause->trigger();  // the pause acts on the game shown
   EXPECT_TRUE(program.Shown().Paused());
-  EXPECT_FALSE(live.Paused());
   ASSERT_TRUE(keeper.PM_StopPlayback->isEnabled());
   keeper.PM_StopPlayback->trigger();
   EXPECT_FALSE(keeper.PlayingBack());
   EXPECT_EQ(&program.Shown(), &live);
-  EXPECT_FALSE(program.Paused() || form.PausedLook() || keeper.PM_Pause->isChecked());
+  // Given back exactly as it was: paused, and the window says so.
+  EXPECT_TRUE(engine.Save() == userGame);
+  EXPECT_TRUE(program.Paused() && form.PausedLook() && keeper.PM_Pause->isChecked());
   EXPECT_TRUE(messages.empty()) << messages.front();
 
   EXPECT_EQ(Replayed(ReadAll(savePath.toStdString())), traceWhenSaved);
@@ -293,16 +296,18 @@ TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
 TEST_F(Kept, APlaybackNeverChangesTheUsersSettingsFile) {
   const std::string file = settings.Location();
   const std::string before = ReadAll(file);
-  Click("Puls_GameOn");  // the user's unit is on: the playback turns it off
+  Click("Puls_GameOn");  // the user's unit is on: it waits, paused
   // These two write hi-scores as they play.
   for (const char* name : {"reset_hiscores_during_a_game.txt", "b_six_rescues.txt"}) {
     ASSERT_TRUE(PlayToTheEnd(QStringLiteral(VINELARK_RECORDINGS_DIR "/%1").arg(QString::fromLatin1(name))));
     keeper.StopPlayback();
   }
   EXPECT_EQ(ReadAll(file), before);
-  EXPECT_EQ(engine.State().GameState, GameState::Off) << "back to the user powered off";
+  EXPECT_EQ(engine.State().GameState, GameState::Idle) << "back to the user's unit as it was";
   EXPECT_EQ(&program.Shown(), &live);
   EXPECT_EQ(engine.State().HiA, 40);
+  EXPECT_TRUE(program.Paused());
+  program.SetPaused(false);
   EXPECT_TRUE(live.Send({Input::Kind::Power})) << "the user's inputs count again";
 }
 

@@ -1,0 +1,124 @@
+// Time travel on the shown game: the user's game rewinds while Backspace is
+// held, is saved to and loaded from five state slots, is kept at exit and
+// continued at the next start; a playback is steered with the arrows,
+// Home, End and Space, and taken over with Enter. Its items sit in the
+// popup menu's "Options"; when none is used nothing here acts.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "live_game.h"
+#include "script_player.h"
+#include "timeline.h"
+
+class QAction;
+class QMenu;
+
+namespace vinelark {
+
+class Program;
+
+class TimeTravel : public QObject {
+ public:
+  static constexpr int kSlots = 5;
+  // The game's time a rewind goes back for each wall-clock millisecond.
+  static constexpr int kRewindSpeed = 10;
+  static constexpr int kFastForward = 8;
+  static constexpr int64_t kBackMs = 10'000;
+
+  struct Hooks {
+    QString folder;  // where states/ goes; empty: the settings file's folder
+    std::function<void(const QString& title, const QString& text)> message;
+    std::function<QString()> date;  // the date a state is saved at, as shown
+  };
+
+  TimeTravel(Program& program, Hooks hooks);
+  ~TimeTravel() override;
+
+  QMenu* PM_SaveState = nullptr;
+  QMenu* PM_LoadState = nullptr;
+  QAction* PM_Rewind = nullptr;
+  QAction* PM_KeepAtExit = nullptr;
+  QAction* PM_Continue = nullptr;
+  std::array<QAction*, kSlots> PM_SaveSlot{};
+  std::array<QAction*, kSlots> PM_LoadSlot{};
+
+  // --- The user's game ---
+  // Starts a rewind (Backspace pressed); false when there is no past to go to.
+  bool BeginRewind();
+  // One step of it, by the wall clock since it began (the rewind's timer).
+  void RewindStep();
+  // Ends it (Backspace released): the game goes on from the moment shown.
+  void EndRewind();
+  bool Rewinding() const { return rewinding_; }
+
+  QString StatesFolder() const;
+  QString SlotPath(int slot) const;  // 1..kSlots
+  QString KeptPath() const;
+  // Saves the user's game to a slot; false with a message when it cannot.
+  bool SaveState(int slot);
+  // Loads a slot: the game there goes on from its end, paused; false with a
+  // message (and nothing changed) when the file is no state of this game.
+  bool LoadState(int slot);
+  bool LoadFile(const QString& path, const QString& what);
+  int LastSlot() const { return lastSlot_; }
+  // What a slot's item says: its game, score and date, or "empty".
+  QString SlotCaption(int slot) const;
+
+  // At exit: the user's game in play is kept when "Keep my game at exit" is on.
+  void AtExit();
+  // Brings the kept game back, paused.
+  bool ContinueLast();
+
+  // --- A playback ---
+  void FastForward(bool on);
+  void Back(int64_t ms);
+  void ToStart();
+  void ToEnd();
+  // The user plays on from the moment shown, as one game.
+  bool TakeOver();
+  const Timeline& Kept() const { return *timeline_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Shown();
+  void Seek(int64_t t);
+  void ShowSign();
+  void RefreshSlots();
+  bool WriteState(const QString& path);
+  void Message(const QString& title, const QString& text) const;
+  int64_t WallNow() const;
+  ScriptPlayer* PlaybackPlayer() const;
+  LiveGame* Playback() const;
+
+  Program& program_;
+  Hooks hooks_;
+  std::unique_ptr<Timeline> timeline_;
+  LiveGame& user_;
+  bool rewinding_ = false;
+  bool wasPaused_ = false;
+  int64_t rewindFrom_ = 0;
+  int64_t rewindWallStart_ = 0;
+  QElapsedTimer elapsed_;
+  QTimer rewindTimer_;
+  QTimer signTimer_;
+  int lastSlot_ = 1;
+  bool waitingAfterLoad_ = false;
+  // The playback steered, and its moments.
+  LiveGame* steered_ = nullptr;
+  Moments playbackMoments_;
+  int64_t skippedShown_ = 0;
+  int64_t fastUntilWall_ = 0;
+};
+
+}  // namespace vinelark
