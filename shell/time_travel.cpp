@@ -99,8 +99,6 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
 
   rewindTimer_.setInterval(20);
   connect(&rewindTimer_, &QTimer::timeout, this, [this] { RewindStep(); });
-  signTimer_.setInterval(200);
-  connect(&signTimer_, &QTimer::timeout, this, [this] { ShowSign(); });
   connect(&program_, &Program::shownChanged, this, [this] { Shown(); });
   connect(&program_, &Program::pausedChanged, this, [this](bool paused) {
     if (!paused) waitingAfterLoad_ = false;
@@ -312,7 +310,6 @@ void TimeTravel::Shown() {
   LiveGame& shown = program_.Shown();
   if (&shown == &user_ || shown.Player() == nullptr) {
     steered_ = nullptr;
-    signTimer_.stop();
   } else if (&shown != steered_) {
     steered_ = &shown;
     playbackMoments_.Clear();
@@ -322,8 +319,8 @@ void TimeTravel::Shown() {
     skippedShown_ = 0;
     shown.AddStepObserver([this, player] {
       if (playbackMoments_.Due(player->Now())) playbackMoments_.Keep(player->Save());
+      ShowSign();
     });
-    signTimer_.start();
   }
   RefreshSlots();
   ShowSign();

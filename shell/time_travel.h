@@ -72,6 +72,8 @@ class TimeTravel : public QObject {
   int LastSlot() const { return lastSlot_; }
   // What a slot's item says: its game, score and date, or "empty".
   QString SlotCaption(int slot) const;
+  // The slots' items as the menu shows them when it opens.
+  void RefreshSlotsForTest() { RefreshSlots(); }
 
   // At exit: the user's game in play is kept when "Keep my game at exit" is on.
   void AtExit();
@@ -111,7 +113,6 @@ class TimeTravel : public QObject {
   int64_t rewindWallStart_ = 0;
   QElapsedTimer elapsed_;
   QTimer rewindTimer_;
-  QTimer signTimer_;
   int lastSlot_ = 1;
   bool waitingAfterLoad_ = false;
   // The playback steered, and its moments.

@@ -30,9 +30,11 @@
 #include "recorded_run.h"
 #include "replay_codec.h"
 #include "replay_run.h"
+#include "script_player.h"
 #include "settings_store.h"
 #include "sound_player.h"
 #include "test_doubles.h"
+#include "time_travel.h"
 
 namespace vinelark {
 namespace {
@@ -74,6 +76,8 @@ class Kept : public ::testing::Test {
     d.keeper.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
     d.keeper.savePath = [this](const QString&) { return savePath; };
     d.keeper.playPath = [this] { return playPath; };
+    d.timeTravel.message = d.keeper.message;
+    d.timeTravel.date = [] { return QStringLiteral("2026-12-30 12:00"); };
     d.splash.beep = [] {};
     d.splash.open = [](const QUrl&) {};
     return d;
@@ -422,6 +426,238 @@ TEST_F(Kept, TheProposedNameSaysTheGameAndTheScore) {
   }();
   EXPECT_EQ(items.mid(0, 5),
             (QStringList{"Save this game... Ctrl+S", "Play back a game... Ctrl+O", "Stop playback ", "-", "Pause P"}));
+}
+
+// --- Time travel ---------------------------------------------------------------
+
+class Travel : public Kept {
+ protected:
+  void SetUp() override {
+    Kept::SetUp();
+    QTest::mouseClick(program.Splash().Puls_Play, Qt::LeftButton);
+    engine.SetSoundOn(true);
+  }
+  void StartGame() {
+    Click("Puls_GameOn");
+    Click("Puls_Start", true);
+  }
+  // Climbs and waits in turn, as a user might.
+  void Play(int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      Press(i % 3 == 0 ? Qt::Key_Up : (i % 3 == 1 ? Qt::Key_Right : Qt::Key_Left), 120);
+      Step(880);
+    }
+  }
+  // Backspace held for wallMs of the wall clock.
+  void HoldBackspace(int64_t wallMs) {
+    QTest::keyPress(&form, Qt::Key_Backspace);
+    for (int64_t t = 0; t < wallMs; t += 20) {
+      now += 20;
+      travel.RewindStep();
+    }
+    QTest::keyRelease(&form, Qt::Key_Backspace);
+  }
+  // "Save this game" now: the file replays to the picture the window shows.
+  void ExpectTheSavedGameEndsOnTheWindowsPicture() {
+    ASSERT_TRUE(keeper.SaveTo(Temp("timeline.txt")));
+    ReplayScript script;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(ReadAll(Temp("timeline.txt").toStdString()), script, error)) << error;
+    SilentSound silent;
+    ScriptPlayer replayed(std::move(script), silent);
+    replayed.RunToEnd();
+    ASSERT_EQ(replayed.Halted(), ScriptPlayer::Halt::End);
+    EXPECT_EQ(replayed.Now(), clock.Now());
+    for (SegmentId id = 0; id < kSegmentCount; ++id) {
+      ASSERT_EQ(form.FindElement(QString::fromStdString(SegmentName(id)))->shown, replayed.engine().Screen().Lit(id))
+          << SegmentName(id);
+    }
+    EXPECT_EQ(replayed.engine().Screen().Readout(), engine.Screen().Readout());
+  }
+
+  TimeTravel& travel = program.Travel();
+};
+
+TEST_F(Travel, BackspaceHeldRewindsAtTenTimesTheGamesSpeedAndTheGameGoesOnFromThere) {
+  StartGame();
+  Play(12);
+  const int64_t from = clock.Now();
+  QTest::keyPress(&form, Qt::Key_Backspace);
+  EXPECT_TRUE(travel.Rewinding());
+  now += 300;
+  travel.RewindStep();
+  EXPECT_EQ(clock.Now(), from - 3000);
+  EXPECT_TRUE(form.Sign().startsWith(QStringLiteral("\u25C0\u25C0"))) << form.Sign().toStdString();
+  EXPECT_FALSE(form.PausedLook()) << "a rewind is no pause";
+  for (SegmentId id = 0; id < kSegmentCount; ++id) {
+    ASSERT_EQ(form.FindElement(QString::fromStdString(SegmentName(id)))->shown, engine.Screen().Lit(id));
+  }
+  QTest::keyRelease(&form, Qt::Key_Backspace);
+  EXPECT_FALSE(travel.Rewinding());
+  EXPECT_TRUE(form.Sign().isEmpty());
+  EXPECT_EQ(clock.Now(), from - 3000);
+  Step(1000);
+  EXPECT_EQ(clock.Now(), from - 2000) << "live again from the moment shown";
+  Play(5);
+  HoldBackspace(200);  // a second rewind
+  Play(3);
+  ExpectTheSavedGameEndsOnTheWindowsPicture();
+  run.Flush();
+  EXPECT_NE(liveTrace.str().find(" rewound from " + std::to_string(from) + "\n"), std::string::npos);
+}
+
+TEST_F(Travel, ARewindStopsAtTheLastPowerOn) {
+  Step(4000);  // the unit sits off
+  StartGame();
+  const int64_t on = 4000;
+  Play(4);
+  HoldBackspace(5000);
+  EXPECT_EQ(clock.Now(), on);
+  EXPECT_TRUE(engine.Console().powerOn);
+  Play(2);
+  ExpectTheSavedGameEndsOnTheWindowsPicture();
+}
+
+TEST_F(Travel, F5SavesAStateF7LoadsItPausedWithASignAndPPlaysOn) {
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  StartGame();
+  Play(8);
+  QTest::keyClick(form.windowHandle(), Qt::Key_F5);
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  ASSERT_TRUE(QFile::exists(travel.SlotPath(1)));
+  const Engine::Moment saved = engine.Save();
+  travel.RefreshSlotsForTest();
+  EXPECT_EQ(travel.PM_LoadSlot[0]->text(),
+            QStringLiteral("1: game A, score %1, 2026-12-30 12:00").arg(engine.State().Score));
+  EXPECT_EQ(travel.PM_LoadSlot[1]->text(), QStringLiteral("2: empty"));
+  EXPECT_FALSE(travel.PM_LoadSlot[1]->isEnabled());
+  Play(6);
+  QTest::keyClick(form.windowHandle(), Qt::Key_F7);
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  EXPECT_TRUE(engine.Save() == saved);
+  EXPECT_TRUE(program.Paused() && form.PausedLook());
+  EXPECT_EQ(form.Sign(), QStringLiteral("Loaded: P plays on"));
+  Step(2000);
+  EXPECT_EQ(clock.Now(), saved.clock.now) << "paused until P";
+  QTest::keyClick(form.windowHandle(), Qt::Key_P);
+  EXPECT_FALSE(program.Paused());
+  EXPECT_TRUE(form.Sign().isEmpty());
+  Play(4);
+  ExpectTheSavedGameEndsOnTheWindowsPicture();
+  run.Flush();
+  EXPECT_NE(liveTrace.str().find(std::to_string(saved.clock.now) + " load state 1\n"), std::string::npos);
+}
+
+TEST_F(Travel, ABadStateFileGivesItsReasonAndChangesNothing) {
+  StartGame();
+  Play(5);
+  ASSERT_TRUE(travel.SaveState(2));
+  const std::string good = ReadAll(travel.SlotPath(2).toStdString());
+  const struct {
+    std::string bytes;
+    const char* says;
+  } files[] = {
+      {"", "the file is empty"},
+      {"power at 0\n", "not a saved state"},
+      {good.substr(0, good.size() / 2), "cut short"},
+      {good.substr(0, good.size() / 3) + "9" + good.substr(good.size() / 3 + 1), "damaged"},
+  };
+  Play(2);
+  for (const auto& file : files) {
+    { std::ofstream(travel.SlotPath(2).toStdString(), std::ios::binary | std::ios::trunc) << file.bytes; }
+    const Engine::Moment before = engine.Save();
+    const size_t inputs = run.Recording().Inputs().size();
+    messages.clear();
+    EXPECT_FALSE(travel.LoadState(2));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(file.says), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Nothing was changed"), std::string::npos) << messages[0];
+    EXPECT_TRUE(engine.Save() == before);
+    EXPECT_EQ(run.Recording().Inputs().size(), inputs);
+    EXPECT_FALSE(program.Paused());
+  }
+  messages.clear();
+  EXPECT_FALSE(travel.LoadState(4));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("State 4 is empty"), std::string::npos) << messages[0];
+}
+
+TEST_F(Travel, AGameKeptAtExitIsContinuedPausedInTheNextRun) {
+  travel.PM_KeepAtExit->trigger();
+  EXPECT_EQ(settings.ReadInteger("KeepGameAtExit", 0), 1);
+  StartGame();
+  Play(9);
+  const Engine::Moment atExit = engine.Save();
+  travel.AtExit();
+  ASSERT_TRUE(QFile::exists(travel.KeptPath()));
+
+  Program::Desktop desktop = Desktop();
+  desktop.trace = nullptr;
+  Program next(QString(), desktop);
+  EXPECT_TRUE(next.Travel().PM_KeepAtExit->isChecked()) << "the choice is stored";
+  QTest::mouseClick(next.Splash().Puls_Play, Qt::LeftButton);
+  next.UserEngine().SetSoundOn(true);
+  ASSERT_TRUE(next.Travel().ContinueLast());
+  EXPECT_TRUE(next.UserEngine().Save() == atExit);
+  EXPECT_TRUE(next.Paused() && next.Form().PausedLook());
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(Travel, APlaybackIsFastForwardedSoughtBackTakenOverAndSavedAsOneGame) {
+  StartGame();
+  Play(3);
+  const Engine::Moment mine = engine.Save();
+  ASSERT_TRUE(keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
+  ScriptPlayer& player = *program.Shown().Player();
+  Step(1000);
+  EXPECT_TRUE(form.Sign().startsWith(QStringLiteral("\u25B6 "))) << form.Sign().toStdString();
+  EXPECT_TRUE(form.Sign().endsWith(
+      QStringLiteral(" / %1:%2").arg(player.EndMs() / 60000).arg(player.EndMs() / 1000 % 60, 2, 10, QLatin1Char('0'))));
+  QTest::keyPress(&form, Qt::Key_Right);  // held: eight times as fast
+  int64_t at = player.Now();
+  Step(2000);
+  EXPECT_GE(player.Now() - at, 15'000);
+  EXPECT_TRUE(form.Sign().contains(QStringLiteral("\u00D78")));
+  QTest::keyRelease(&form, Qt::Key_Right);
+  at = player.Now();
+  Step(1000);
+  EXPECT_LE(player.Now() - at, 1'300);
+  at = player.Now();
+  QTest::keyClick(&form, Qt::Key_Left);
+  EXPECT_EQ(player.Now(), at - 10'000);
+  QTest::keyClick(&form, Qt::Key_End);
+  EXPECT_EQ(player.Now(), player.EndMs());
+  QTest::keyClick(&form, Qt::Key_Home);
+  EXPECT_EQ(player.Now(), 0);
+  QTest::keyClick(&form, Qt::Key_Space);
+  EXPECT_TRUE(program.Paused() && program.Shown().Paused());
+  QTest::keyClick(&form, Qt::Key_Space);
+  EXPECT_FALSE(program.Paused());
+  EXPECT_TRUE(engine.Save() == mine) << "the user's game waits untouched";
+  Step(20'000);
+  const int64_t takenAt = player.Now();
+  ASSERT_GT(takenAt, 15'000);
+  QTest::keyClick(&form, Qt::Key_Return);
+  EXPECT_FALSE(keeper.PlayingBack());
+  EXPECT_EQ(&program.Shown(), &live);
+  EXPECT_EQ(clock.Now(), takenAt);
+  EXPECT_FALSE(program.Paused());
+  Play(6);
+  ExpectTheSavedGameEndsOnTheWindowsPicture();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(Travel, APowerOffStretchOfAPlaybackPassesAtOnce) {
+  // Five minutes of a dark unit, then a game.
+  const std::string text = "300000 power\n300500 start down\n300700 start up\n310000 end\n";
+  { std::ofstream(Temp("late.txt").toStdString()) << text; }
+  ASSERT_TRUE(keeper.PlayBack(Temp("late.txt")));
+  Step(500);
+  EXPECT_GE(program.Shown().engine().Clock().Now(), 299'000);
+  EXPECT_TRUE(form.Sign().startsWith(QStringLiteral("\u25B6\u25B6"))) << form.Sign().toStdString();
+  Step(1000);
+  EXPECT_TRUE(program.Shown().engine().Console().powerOn);
 }
 
 }  // namespace
