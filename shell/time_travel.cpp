@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Splash.h"
 #include "Unit1.h"
@@ -97,6 +98,8 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
   connect(&options, &QMenu::aboutToShow, this, [this] { RefreshSlots(); });
   RefreshSlots();
 
+  releaseTimer_.setSingleShot(true);
+  connect(&releaseTimer_, &QTimer::timeout, this, [this] { Released(std::exchange(releasedKey_, 0)); });
   rewindTimer_.setInterval(20);
   connect(&rewindTimer_, &QTimer::timeout, this, [this] { RewindStep(); });
   connect(&program_, &Program::shownChanged, this, [this] { Shown(); });
@@ -391,6 +394,11 @@ void TimeTravel::ShowSign() {
   program_.Form().SetSign(text);
 }
 
+void TimeTravel::Released(int key) {
+  if (key == Qt::Key_Backspace) EndRewind();
+  if (key == Qt::Key_Right) FastForward(false);
+}
+
 bool TimeTravel::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched != &program_.Form() || (type != QEvent::KeyPress && type != QEvent::KeyRelease)) {
@@ -398,7 +406,21 @@ bool TimeTravel::eventFilter(QObject* watched, QEvent* event) {
   }
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool press = type == QEvent::KeyPress;
-  const bool repeat = key->isAutoRepeat();
+  bool repeat = key->isAutoRepeat();
+  const bool held = key->key() == Qt::Key_Backspace || (steered_ != nullptr && key->key() == Qt::Key_Right);
+  if (held && !repeat) {
+    if (!press && hooks_.releaseGraceMs > 0) {
+      releasedKey_ = key->key();
+      releaseTimer_.start(hooks_.releaseGraceMs);
+      return true;
+    }
+    if (press && releasedKey_ == key->key()) {
+      // The key was never let go.
+      releaseTimer_.stop();
+      releasedKey_ = 0;
+      repeat = true;
+    }
+  }
   if (key->key() == Qt::Key_Backspace) {
     if (!repeat && press) BeginRewind();
     if (!repeat && !press) EndRewind();

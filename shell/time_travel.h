@@ -38,6 +38,10 @@ class TimeTravel : public QObject {
     QString folder;  // where states/ goes; empty: the settings file's folder
     std::function<void(const QString& title, const QString& text)> message;
     std::function<QString()> date;  // the date a state is saved at, as shown
+    // An X server may repeat a held key as releases each followed at once
+    // by a press: a release of a held key counts once no press has come
+    // after it for this long (0: at once).
+    int releaseGraceMs = 60;
   };
 
   TimeTravel(Program& program, Hooks hooks);
@@ -94,6 +98,7 @@ class TimeTravel : public QObject {
 
  private:
   void Shown();
+  void Released(int key);
   void Seek(int64_t t);
   void ShowSign();
   void RefreshSlots();
@@ -113,6 +118,8 @@ class TimeTravel : public QObject {
   int64_t rewindWallStart_ = 0;
   QElapsedTimer elapsed_;
   QTimer rewindTimer_;
+  QTimer releaseTimer_;
+  int releasedKey_ = 0;
   int lastSlot_ = 1;
   bool waitingAfterLoad_ = false;
   // The playback steered, and its moments.

@@ -49,3 +49,37 @@ start_program() {
   main_window "$@"
   [ -n "$wid" ] || { echo "no main window"; exit 1; }
 }
+# installed_run BUILD: a work folder of its own (removed, with every job
+# started, at exit), Xvfb, the program installed in a fresh home with a
+# documents folder; fail says why, with the program's output, and exits.
+installed_run() {
+  work="$(mktemp -d)"
+  trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+  start_xvfb "$work"
+  install_program "$1"
+  mkdir -p "$HOME/Documents"
+}
+fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
+# launch_with ARGS: the installed program started in $work with ARGS, its
+# output in $work/log, past the dialog ($again set: a later run) and its
+# unit found; quit_program ends it by Esc. Both call the script's fail.
+launch_with() {
+  (cd "$work" && exec "$work/prefix/bin/vinelark" "$@" >"$work/log" 2>&1) &
+  pid=$!
+  local dialog
+  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
+  [ -n "$dialog" ] || fail "no start-up dialog"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  dx=$X dy=$Y
+  past_dialog ${again:-}
+  main_window
+  [ -n "$wid" ] || fail "no main window"
+}
+quit_program() {
+  # No window manager: after a dialog the keyboard is given back by hand.
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
+  wait "$pid" || fail "the program ended with status $?"
+}

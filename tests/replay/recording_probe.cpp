@@ -2,22 +2,10 @@
 // way the window does, and prints the bytes each takes (the recording's own
 // count, and the growth of resident memory).
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "recorder.h"
-
-namespace {
-
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
-}  // namespace
+#include "resident_memory.h"
 
 int main() {
   using namespace vinelark;

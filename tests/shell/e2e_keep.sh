@@ -8,36 +8,10 @@
 set -euo pipefail
 build="$1"
 shots="${2:-}"
-work="$(mktemp -d)"
-cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
 
 . "$(dirname "$0")/../xvfb.sh"
 . "$(dirname "$0")/../installed_program.sh"
-start_xvfb "$work"
-install_program "$build"
-mkdir -p "$HOME/Documents"
-launch_with() {
-  (cd "$work" && exec "$work/prefix/bin/vinelark" "$@" >"$work/log" 2>&1) &
-  pid=$!
-  local dialog
-  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
-  [ -n "$dialog" ] || fail "no start-up dialog"
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  dx=$X dy=$Y
-  past_dialog $again
-  main_window
-  [ -n "$wid" ] || fail "no main window"
-}
-quit_program() {
-  # No window manager: after a dialog the keyboard is given back by hand.
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
-  wait "$pid" || fail "the program ended with status $?"
-}
+installed_run "$build"
 
 again=""
 launch_with --trace live.trace

@@ -78,6 +78,7 @@ class Kept : public ::testing::Test {
     d.keeper.playPath = [this] { return playPath; };
     d.timeTravel.message = d.keeper.message;
     d.timeTravel.date = [] { return QStringLiteral("2026-12-30 12:00"); };
+    d.timeTravel.releaseGraceMs = 0;  // the keys' releases come as sent
     d.splash.beep = [] {};
     d.splash.open = [](const QUrl&) {};
     return d;
