@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -23,9 +22,11 @@
 #include "recorder.h"
 #include "replay_file.h"
 #include "script_sources.h"
+#include "shown_name.h"
 #include "sound_player.h"
 #include "trace_writer.h"
 #include "version.h"
+#include "whole_file.h"
 
 namespace vinelark {
 
@@ -143,14 +144,12 @@ std::string GameKeeper::ReplayText() {
 
 bool GameKeeper::SaveTo(const QString& path) {
   const std::string text = ReplayText();
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-  ok = ok && file.commit();
+  QString reason;
+  const bool ok = WriteWholeFile(path, QByteArray::fromStdString(text), reason);
   if (!ok) {
     hooks_.message(kSaveTitle, QStringLiteral("The game could not be saved to %1: %2.\n"
                                               "It is still kept: save it in another folder.")
-                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                   .arg(QuotedName(path), reason));
   }
   return ok;
 }
@@ -172,12 +171,12 @@ void GameKeeper::Open() {
 bool GameKeeper::PlayBack(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    hooks_.message(kPlayTitle, QStringLiteral("Cannot read %1: %2.").arg(path, file.errorString()));
+    hooks_.message(kPlayTitle, QStringLiteral("Cannot read %1: %2.").arg(QuotedName(path), file.errorString()));
     return false;
   }
   if (file.size() > kLargestFile) {
     hooks_.message(kPlayTitle, QStringLiteral("%1 is too large for a recorded game (over %2 MB).")
-                                   .arg(path)
+                                   .arg(QuotedName(path))
                                    .arg(kLargestFile / (1024 * 1024)));
     return false;
   }
@@ -186,7 +185,7 @@ bool GameKeeper::PlayBack(const QString& path) {
   std::string error;
   if (!ParseReplay(bytes.toStdString(), script, error)) {
     // Worded as the replay program words it.
-    hooks_.message(kPlayTitle, QStringLiteral("%1: %2").arg(path, QString::fromStdString(error)));
+    hooks_.message(kPlayTitle, QStringLiteral("%1: %2").arg(QuotedName(path), QString::fromStdString(error)));
     return false;
   }
 

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "About.h"
@@ -24,8 +23,10 @@
 #include "live_game.h"
 #include "recorder.h"
 #include "settings_store.h"
+#include "shown_name.h"
 #include "sound_player.h"
 #include "time_of_day_random.h"
+#include "trace_file.h"
 #include "view_options.h"
 
 namespace {
@@ -57,16 +58,13 @@ int main(int argc, char** argv) {
   TimeOfDayRandom random;
   SoundPlayer sound;
   GameClock clock;
-  std::ofstream traceFile;
-  if (!options.traceFile.isEmpty()) {
-    traceFile.open(options.traceFile.toStdString(), std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
-      std::fprintf(stderr, "vinelark: cannot write the trace to %s\n", qPrintable(options.traceFile));
-      return 1;
-    }
-    traceFile.setf(std::ios::unitbuf);  // as it happens
+  TraceFile traceFile;
+  if (QString reason; !options.traceFile.isEmpty() && !traceFile.Open(options.traceFile, reason)) {
+    std::fprintf(stderr, "vinelark: cannot write the trace to %s: %s\n", qPrintable(QuotedName(options.traceFile)),
+                 qPrintable(reason));
+    return 1;
   }
-  RecordedRun run(settings, random, sound, clock, traceFile.is_open() ? &traceFile : nullptr);
+  RecordedRun run(settings, random, sound, clock, traceFile.Stream());
   Engine engine(clock, run.Settings(), run.Random(), run.Sound());
   run.Follow(engine);
   LiveGame game(engine, clock);
@@ -106,5 +104,6 @@ int main(int argc, char** argv) {
   const int status = app.exec();
   sound.CloseSound();
   run.Flush();
-  return status;
+  // A trace cut short is a failed run, though the game itself went on.
+  return traceFile.Finish() ? status : 1;
 }

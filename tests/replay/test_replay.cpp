@@ -263,6 +263,24 @@ TEST(ReplayProgram, PrintsTheSameTraceFromAnotherFolder) {
   fs::remove_all(dir);
 }
 
+// Standard output that takes nothing: the trace is lost, and the exit
+// status and the message say so.
+TEST(ReplayProgram, ATraceThatCannotBeWrittenIsExitOneWithTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vinelark-replay-full-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "game.txt") << "random 1 1 1 1 1 1\n0 power\n100 start down\n200 start up\n6000 end\n";
+  const std::string cmd = "'" + std::string(VINELARK_REPLAY_BIN) + "' '" + (dir / "game.txt").string() +
+                          "' > /dev/full 2> '" + (dir / "err.txt").string() + "'";
+  const int status = std::system(cmd.c_str());
+  std::ifstream errFile(dir / "err.txt");
+  const std::string err{std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>()};
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "vinelark-replay: cannot write the trace: No space left on device\n");
+}
+
 // Files the program must refuse with exit 2 and a message naming the
 // problem, each within a few seconds.
 struct BadFile {
@@ -307,10 +325,13 @@ TEST_P(ReplayBadFile, ExitsWithTwoAndSaysWhyWithinSeconds) {
 INSTANTIATE_TEST_SUITE_P(Files, ReplayBadFile,
                          ::testing::Values(BadFile{"TimeBeyondADay", "0 power\n10 start down\n999999999999999999 end\n",
                                                    "", "line 3: time"},
-                                           BadFile{"AFolder", "", "/tmp", "is a folder"},
+                                           BadFile{"AFolder", "", "/tmp", "'/tmp' is a folder"},
                                            // Opens, but every read fails.
                                            BadFile{"ReadFails", "", "/proc/self/mem", "cannot be read"},
-                                           BadFile{"Missing", "", "/nonexistent/game.txt", "cannot read"},
+                                           BadFile{"Missing", "", "/nonexistent/game.txt",
+                                                   "cannot read '/nonexistent/game.txt': No such file or directory"},
+                                           BadFile{"ANameWithTerminalCodes", "", "/nonexistent/\x1b]0;x\x07.txt",
+                                                   "cannot read '/nonexistent/\\x1B]0;x\\x07.txt': "},
                                            BadFile{"EscapeSequence", "0 power\r\nrandom \x1b]2;title\x07\x1b[2J\r\n",
                                                    "", "line 2: '\\x1B]2;"}),
                          [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
