@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
       longest = waited;
       longestAt = Ms(sent - start) / 1000;
     }
-    struct timespec pause {0, 10'000'000};
+    struct timespec pause {
+      0, 10'000'000
+    };
     nanosleep(&pause, nullptr);
   }
   std::printf("longest unanswered %.0f ms (at %.1f s), %ld pings\n", longest, longestAt, pings);
