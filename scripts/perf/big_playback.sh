@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
 # Big playback files: the peak memory and time of vinelark-replay on each,
-# and the peak memory of the window playing it back with --play and the
-# longest time that window did not answer (perf_window_ping), from before
-# PLAY until the program's CPU time stands still (the file is read).
+# and, for the window's playback of it (perf_playback_probe: the program's
+# keeper and window, offscreen), the longest time the window's event loop
+# did not turn and the peak memory.
 # The files, made here:
-#   long_line    one line of 'random 1 1 ...', 200 MB
+#   events_52mb  2.5 million timed events after a short game start, 52 MB
+#   many_events  10^7 timed events, about 217 MB
 #   blank_lines  250 MB of empty lines
-#   many_events  10^7 timed events (about 200 MB) after a short game start
-#   events_52mb  the same kind, 52 MB
+#   long_line    one line of 'random 1 1 ...', 200 MB
 # Usage: scripts/perf/big_playback.sh BUILD_DIR [file kinds...]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 shift
 kinds=("$@")
-[ ${#kinds[@]} -gt 0 ] || kinds=(long_line blank_lines many_events events_52mb)
-. "$(dirname "$0")/xvfb.sh"
-. "$(dirname "$0")/../../tests/installed_program.sh"
-install_program "$build"
-ping_bin="$build/bin/perf_window_ping"
-[ -x "$ping_bin" ] || { echo "build first: $ping_bin is missing"; exit 1; }
+[ ${#kinds[@]} -gt 0 ] || kinds=(events_52mb many_events blank_lines long_line)
+probe="$build/bin/perf_playback_probe"
+[ -x "$probe" ] || { echo "build first: $probe is missing"; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" HOME="$work"
 
 make_file() {
   local kind="$1" out="$2"
@@ -40,37 +40,12 @@ make_file() {
 for kind in "${kinds[@]}"; do
   file="$work/$kind.txt"
   make_file "$kind" "$file"
-  size_mb="$(( $(stat -c %s "$file") / 1000000 ))"
-  /usr/bin/time -f '%M %e' -o "$work/time" "$build/bin/vinelark-replay" "$file" >/dev/null 2>"$work/replay_err" || true
+  size_mb="$(($(stat -c %s "$file") / 1000000))"
+  /usr/bin/time -f '%M %e' -o "$work/time" "$build/bin/vinelark-replay" "$file" >/dev/null 2>"$work/err" || true
   read -r replay_kb replay_s <"$work/time"
-  replay_said="$(head -c 120 "$work/replay_err" | tr '\n' ' ')"
-
-  (cd "$work" && exec "$work/prefix/bin/vinelark" --play "$file" >"$work/log" 2>&1) &
-  pid=$!
-  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  dx=$X dy=$Y
-  main_window  # there from the start, off the screen until PLAY
-  [ -n "$wid" ] || { echo "no main window"; exit 1; }
-  "$ping_bin" "$wid" 300 >"$work/ping" &
-  pinger=$!
-  past_dialog
-  # Read: the program's CPU time stands still for a second.
-  for _ in $(seq 300); do
-    cpu="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
-    sleep 1
-    [ $(($(awk '{ print $14 + $15 }' "/proc/$pid/stat") - cpu)) -lt 10 ] && break
-  done
-  sleep 1
-  kill -INT "$pinger"
-  wait "$pinger" || true
-  ping="$(cat "$work/ping")"
-  hwm_kb="$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)"
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  said="$( (grep -v -e XDG_RUNTIME -e 'window masks' "$work/log" || true) | head -c 160 | tr '\n' ' ')"
-  printf '%s (%d MB): vinelark-replay peak %.0f MB in %s s%s; window peak %.0f MB, %s%s\n' \
-    "$kind" "$size_mb" "$(awk -v k="$replay_kb" 'BEGIN { print k / 1024 }')" "$replay_s" \
-    "${replay_said:+ ($replay_said)}" "$(awk -v k="$hwm_kb" 'BEGIN { print k / 1024 }')" "$ping" "${said:+ ($said)}"
+  replay_said="$(head -c 100 "$work/err" | tr '\n' ' ')"
+  window="$("$probe" "$file" 2>/dev/null | tail -1)"
+  printf '%s (%d MB): vinelark-replay peak %s MB in %s s%s; window %s\n' "$kind" "$size_mb" \
+    "$(awk -v k="$replay_kb" 'BEGIN { printf "%.0f", k / 1024 }')" "$replay_s" "${replay_said:+ ($replay_said)}" "$window"
   rm -f "$file"
 done
