@@ -9,10 +9,11 @@
 #include <iostream>
 #include <ostream>
 #include <system_error>
+#include <utility>
 
 #include "fd_output.h"
 #include "quoted_name.h"
-#include "replay_file.h"
+#include "replay_codec.h"
 #include "replay_run.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
   // Written straight to the descriptor, which says why a write failed.
   vinelark::FdOutput output(STDOUT_FILENO, true);
   std::ostream out(&output);
-  const int status = vinelark::RunReplay(script, out, std::cerr);
+  const int status = vinelark::RunReplay(std::move(script), out, std::cerr);
   out.flush();
   if (output.Error() != 0) {
     std::cerr << "vinelark-replay: cannot write the trace: " << std::strerror(output.Error()) << "\n";

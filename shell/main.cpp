@@ -21,7 +21,7 @@
 #include "gamepad_link.h"
 #include "keeper.h"
 #include "live_game.h"
-#include "recorder.h"
+#include "recorded_run.h"
 #include "settings_store.h"
 #include "shown_name.h"
 #include "sound_player.h"
@@ -57,17 +57,16 @@ int main(int argc, char** argv) {
   QtSettingsStore settings;
   TimeOfDayRandom random;
   SoundPlayer sound;
-  GameClock clock;
   TraceFile traceFile;
   if (QString reason; !options.traceFile.isEmpty() && !traceFile.Open(options.traceFile, reason)) {
     std::fprintf(stderr, "vinelark: cannot write the trace to %s: %s\n", qPrintable(QuotedName(options.traceFile)),
                  qPrintable(reason));
     return 1;
   }
-  RecordedRun run(settings, random, sound, clock, traceFile.Stream());
-  Engine engine(clock, run.Settings(), run.Random(), run.Sound());
+  RecordedRun run(settings, random, sound, traceFile.Stream());
+  Engine engine(run.Settings(), run.Random(), run.Sound());
   run.Follow(engine);
-  LiveGame game(engine, clock);
+  LiveGame game(engine);
   game.AddInputObserver([&run](const Input& input, int64_t ms) { run.Took(input, ms); });
 
   TForm1 form(game);

@@ -23,7 +23,7 @@ export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" HOME="$work"
 make_file() {
   local kind="$1" out="$2"
   case "$kind" in
-    long_line) { printf 'random'; (yes ' 1' || true) | tr -d '\n' | head -c 200000000; printf '\n'; } >"$out" ;;
+    long_line) { printf 'random'; { yes ' 1' | tr -d '\n' | head -c 200000000; } || true; printf '\n'; } >"$out" ;;
     blank_lines) (yes '' || true) | head -c 250000000 >"$out" ;;
     many_events | events_52mb)
       local n=10000000

@@ -21,7 +21,7 @@
 #include "engine.h"
 #include "keeper.h"
 #include "live_game.h"
-#include "recorder.h"
+#include "recorded_run.h"
 #include "settings_store.h"
 #include "sound_player.h"
 #include "test_doubles.h"
@@ -51,11 +51,10 @@ int main(int argc, char** argv) {
   SeededRandom random(1);
   SilentSound silent;
   SoundPlayer player;  // never opened
-  GameClock clock;
-  RecordedRun run(settings, random, silent, clock);
-  Engine engine(clock, run.Settings(), run.Random(), run.Sound());
+  RecordedRun run(settings, random, silent);
+  Engine engine(run.Settings(), run.Random(), run.Sound());
   run.Follow(engine);
-  LiveGame live(engine, clock);
+  LiveGame live(engine);
   TForm1 form(live);
   form.show();
   QMenu options;
