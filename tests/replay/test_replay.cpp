@@ -209,6 +209,24 @@ TEST(Replay, AQuotedTokenIsCutAndItsControlBytesShownAsCodes) {
   }
 }
 
+// A big file's draws and inputs are held compactly; every value still
+// reads back as the file gave it, the large ones too.
+TEST(Replay, DrawsAndInputsReadBackExactlyFromTheirCompactForm) {
+  const std::vector<int64_t> draws = {0, 1, 254, 255, 256, 7, 999999999999999999, 3, 255, 65536};
+  std::string text = "random";
+  for (const int64_t d : draws) text += " " + std::to_string(d);
+  text += "\n0 power\n86400000 key Ctrl up\n86400000 end\n";
+  ReplayScript script;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(text, script, error)) << error;
+  ASSERT_EQ(script.randoms.size(), draws.size());
+  for (size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(script.randoms[i], draws[i]) << i;
+  ASSERT_EQ(script.inputs.size(), 3u);
+  EXPECT_EQ(script.inputs[1], (TimedInput{86'400'000, {Input::Kind::KeyUp, Key::Ctrl}}));
+  EXPECT_EQ(script.inputs.back().input.kind, Input::Kind::End);
+  EXPECT_EQ(ReplayText(script), text);
+}
+
 TEST(Replay, CrlfLineEndingsReadAsLf) {
   const std::string text = "setting HiscoreA 42\nrandom 1 1\n0 power # on\n100 start down\n200 start up\n5200 end\n";
   std::string crlf;
@@ -325,6 +343,12 @@ TEST_P(ReplayBadFile, ExitsWithTwoAndSaysWhyWithinSeconds) {
 INSTANTIATE_TEST_SUITE_P(Files, ReplayBadFile,
                          ::testing::Values(BadFile{"TimeBeyondADay", "0 power\n10 start down\n999999999999999999 end\n",
                                                    "", "line 3: time"},
+                                           BadFile{"TimeOf19Digits", "0 power\n1234567890123456789 end\n", "",
+                                                   "line 2: time 1234567890123456789 is beyond 24 hours"},
+                                           BadFile{"ALineTooLong", "random " + std::string(3 << 20, '1') + "\n", "",
+                                                   "line 1: longer than 1048576 bytes"},
+                                           // Endless: bounded whatever the file says.
+                                           BadFile{"DevZero", "", "/dev/zero", "line 1: longer than 1048576 bytes"},
                                            BadFile{"AFolder", "", "/tmp", "'/tmp' is a folder"},
                                            // Opens, but every read fails.
                                            BadFile{"ReadFails", "", "/proc/self/mem", "cannot be read"},

@@ -311,6 +311,10 @@ const BadFile kBadFiles[] = {
      ": line 1: "},
     {"empty", [] { return std::string(); }, nullptr},
     {"huge", Huge, nullptr},
+    {"line_too_long", [] { return "0 power\nrandom" + std::string(2 * 1024 * 1024, '7') + "\n"; },
+     ": line 2: longer than 1048576 bytes"},
+    {"time_of_19_digits", [] { return std::string("0 power\n1234567890123456789 end\n"); },
+     ": line 2: time 1234567890123456789 is beyond 24 hours (86400000 ms)"},
 };
 
 class KeptBadFile : public Kept, public ::testing::WithParamInterface<BadFile> {};
@@ -325,6 +329,7 @@ TEST_P(KeptBadFile, GivesAMessageOrAWorkingPlaybackAndTheGameGoesOn) {
   took.start();
   const bool started = keeper.PlayBack(Temp("bad.txt"));
   EXPECT_LT(took.elapsed(), 5000) << "starting a playback must stay quick";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !keeper.Reading(); }, 60000));  // a big file is read meanwhile
   for (int i = 0; i < 400 && keeper.PlayingBack() && !form.Game().Ended(); ++i) Step(250);
   QTest::qWait(1);  // the message after draws ran out comes from the event loop
   if (GetParam().message == nullptr) {
@@ -342,6 +347,108 @@ TEST_P(KeptBadFile, GivesAMessageOrAWorkingPlaybackAndTheGameGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Files, KeptBadFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What "Play back a game..." (with "All files") or --play may be given that
+// is no recorded game's file: refused at once, with the reason, and the
+// running game goes on. Each could hold the window for good or take all
+// memory before.
+struct NotAFile {
+  const char* name;
+  std::function<std::string(const std::string& dir)> place;
+  const char* says;
+};
+
+void PrintTo(const NotAFile& f, std::ostream* os) { *os << f.name; }
+
+const NotAFile kNotFiles[] = {
+    {"fifo_without_writer",
+     [](const std::string& dir) {
+       ::mkfifo((dir + "/game.txt").c_str(), 0600);
+       return dir + "/game.txt";
+     },
+     "is not a recorded game: only a file is played back, not a device or a pipe."},
+    {"dev_zero", [](const std::string&) { return std::string("/dev/zero"); }, "not a device or a pipe"},
+    {"dev_urandom", [](const std::string&) { return std::string("/dev/urandom"); }, "not a device or a pipe"},
+    {"link_to_dev_zero",
+     [](const std::string& dir) {
+       fs::create_symlink("/dev/zero", dir + "/zero.txt");
+       return dir + "/zero.txt";
+     },
+     "not a device or a pipe"},
+    {"folder",
+     [](const std::string& dir) {
+       fs::create_directory(dir + "/games");
+       return dir + "/games";
+     },
+     "is a folder, not a recorded game."},
+    {"over_256_MB",
+     [](const std::string& dir) {
+       std::ofstream(dir + "/sparse.txt") << "0 power\n";
+       fs::resize_file(dir + "/sparse.txt", 300LL * 1024 * 1024);  // takes no room
+       return dir + "/sparse.txt";
+     },
+     "is too large for a recorded game (over 256 MB)."},
+};
+
+class KeptNotAFile : public Kept, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(KeptNotAFile, IsRefusedAtOnceAndTheGameGoesOn) {
+  Click("Puls_GameOn");
+  const std::string path = GetParam().place(folder.path().toStdString());
+  EXPECT_FALSE(keeper.PlayBack(QString::fromStdString(path)));
+  EXPECT_FALSE(keeper.Reading());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("'" + path + "'", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find(GetParam().says), std::string::npos) << messages[0];
+  EXPECT_NE(engine.State().GameState, GameState::Off) << "a refused file leaves the running game alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, KeptNotAFile, ::testing::ValuesIn(kNotFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A recorded game of a few MB: longer than hours of play.
+std::string BigGame() {
+  const std::string game = ReadAll(fs::path(VINELARK_RECORDINGS_DIR) / "b_six_rescues.txt");
+  const size_t endLine = game.rfind('\n', game.size() - 2) + 1;  // "T end"
+  int64_t t = std::stoll(game.substr(endLine)) + 1000;
+  std::string text = game.substr(0, endLine);
+  for (int i = 0; i < 120000; ++i, t += 20)
+    text += std::to_string(t) + " key Up down\n" + std::to_string(t) + " key Up up\n";
+  return text;
+}
+
+// The window answers while a big file is read: the reading is not done
+// inside the call, and the playback starts once it is done.
+TEST_F(Kept, ABigFileIsReadWhileTheWindowAnswers) {
+  Click("Puls_GameOn");
+  const std::string text = BigGame();
+  ASSERT_GT(text.size(), 2u * 1024 * 1024);
+  std::ofstream(Temp("big.txt").toStdString(), std::ios::binary) << text;
+  ASSERT_TRUE(keeper.PlayBack(Temp("big.txt")));
+  EXPECT_FALSE(keeper.PlayingBack()) << "read inside the call: the window waited for it";
+  EXPECT_TRUE(keeper.Reading());
+  EXPECT_TRUE(keeper.PM_StopPlayback->isEnabled());
+  EXPECT_NE(engine.State().GameState, GameState::Off) << "the user's game goes on while the file is read";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.PlayingBack(); }, 60000));
+  EXPECT_FALSE(keeper.Reading());
+  EXPECT_EQ(engine.State().GameState, GameState::Off);
+  keeper.StopPlayback();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+
+  // Stopped while it is read: nothing starts and nothing is said.
+  ASSERT_TRUE(keeper.PlayBack(Temp("big.txt")));
+  keeper.PM_StopPlayback->trigger();
+  EXPECT_FALSE(keeper.Reading());
+  QTest::qWait(50);
+  EXPECT_FALSE(keeper.PlayingBack());
+  EXPECT_TRUE(messages.empty());
+  // A second file asked for while one is read takes its place.
+  ASSERT_TRUE(keeper.PlayBack(Temp("big.txt")));
+  ASSERT_TRUE(keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
+  EXPECT_TRUE(keeper.PlayingBack());
+  QTest::qWait(50);
+  EXPECT_TRUE(messages.empty());
+}
 
 TEST_F(Kept, SavingIntoAFolderThatCannotBeWrittenLosesNothing) {
   Click("Puls_GameOn");
