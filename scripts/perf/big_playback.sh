@@ -42,7 +42,7 @@ for kind in "${kinds[@]}"; do
   make_file "$kind" "$file"
   size_mb="$(($(stat -c %s "$file") / 1000000))"
   /usr/bin/time -f '%M %e' -o "$work/time" "$build/bin/vinelark-replay" "$file" >/dev/null 2>"$work/err" || true
-  read -r replay_kb replay_s <"$work/time"
+  read -r replay_kb replay_s < <(tail -1 "$work/time")  # after "Command exited with ..."
   replay_said="$(head -c 100 "$work/err" | tr '\n' ' ')"
   window="$("$probe" "$file" 2>/dev/null | tail -1)"
   printf '%s (%d MB): vinelark-replay peak %s MB in %s s%s; window %s\n' "$kind" "$size_mb" \
