@@ -7,10 +7,10 @@
 // Usage: perf_playback_probe FILE
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <fstream>
@@ -18,10 +18,8 @@
 #include <string>
 
 #include "Unit1.h"
-#include "engine.h"
 #include "keeper.h"
-#include "live_game.h"
-#include "recorded_run.h"
+#include "program.h"
 #include "settings_store.h"
 #include "sound_player.h"
 #include "test_doubles.h"
@@ -49,19 +47,19 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
   QtSettingsStore settings;
   SeededRandom random(1);
-  SilentSound silent;
   SoundPlayer player;  // never opened
-  RecordedRun run(settings, random, silent);
-  Engine engine(run.Settings(), run.Random(), run.Sound());
-  run.Follow(engine);
-  LiveGame live(engine);
-  TForm1 form(live);
-  form.show();
-  QMenu options;
   std::string said;
-  GameKeeper::Hooks hooks;
-  hooks.message = [&](const QString&, const QString& text) { said = text.toStdString(); };
-  GameKeeper keeper(form, live, run.Recording(), player, options, hooks);
+  Program::Desktop desktop;
+  desktop.settings = &settings;
+  desktop.random = &random;
+  desktop.sound = &player;
+  desktop.gamepads = false;
+  desktop.keeper.message = [&](const QString&, const QString& text) { said = text.toStdString(); };
+  desktop.splash.beep = [] {};
+  desktop.splash.open = [](const QUrl&) {};
+  Program program(QString(), desktop);
+  program.Form().show();
+  GameKeeper& keeper = program.Keeper();
 
   QElapsedTimer since;
   since.start();

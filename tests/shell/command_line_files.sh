@@ -20,7 +20,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 game="$work/game.txt"
-cp "$(dirname "$0")/../replays/b_six_rescues.txt" "$game"
+cp "$(dirname "$0")/../recorded_games/b_six_rescues.txt" "$game"
 ln -s game.txt "$work/link.txt"
 ln "$game" "$work/hard.txt"
 
