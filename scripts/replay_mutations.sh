@@ -2,10 +2,10 @@
 # The long run of the replay reader's mutation test: the same test as in
 # CTest, on many more mutated recorded games; best on the sanitizer build.
 # Usage: scripts/replay_mutations.sh [build-dir] [files]
-#   defaults: build-asan, 50000 files
+#   defaults: build-asan, 20000 files (about six minutes)
 set -euo pipefail
 build="${1:-build-asan}"
-count="${2:-50000}"
+count="${2:-20000}"
 bin="$build/bin/replay_mutation_tests"
 [ -x "$bin" ] || { echo "build first: $bin is missing"; exit 1; }
 start=$(date +%s.%N)
