@@ -100,6 +100,10 @@ bool ReplayReader::Fail(const std::string& why) {
 }
 
 bool ReplayReader::ReadLine() {
+  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+    error_ = "not read to its end";
+    return false;
+  }
   // One byte more than the longest line and its end: a line that fills it
   // is too long.
   buffer_.resize(kReplayLongestLine + 1);
@@ -152,14 +156,15 @@ bool ReplayReader::Next(ReplayLine& line) {
       return true;
     }
     // A later time would have the clock run for ages of timer ticks.
-    const std::string beyondADay =
-        "time " + Shown(w[0]) + " is beyond 24 hours (" + std::to_string(kReplayLastMs) + " ms)";
+    auto beyondADay = [&] {
+      return Fail("time " + Shown(w[0]) + " is beyond 24 hours (" + std::to_string(kReplayLastMs) + " ms)");
+    };
     TimedInput timed;
     if (w.size() < 2 || !ParseTimed(w, timed)) {
-      return Fail(AllDigits(w[0]) && w[0].size() > 18 ? beyondADay
-                                                      : "not a setting, sound, random or timed event line");
+      if (AllDigits(w[0]) && w[0].size() > 18) return beyondADay();
+      return Fail("not a setting, sound, random or timed event line");
     }
-    if (timed.gameMs > kReplayLastMs) return Fail(beyondADay);
+    if (timed.gameMs > kReplayLastMs) return beyondADay();
     if (timed.gameMs < lastMs_) return Fail("time " + w[0] + " is earlier than the line before");
     lastMs_ = timed.gameMs;
     line.kind = ReplayLine::Kind::Timed;
@@ -172,13 +177,9 @@ bool ReplayReader::Next(ReplayLine& line) {
 
 bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error, const std::atomic<bool>* stop) {
   script = ReplayScript{};
-  ReplayReader reader(in);
+  ReplayReader reader(in, stop);
   ReplayLine line;
   while (reader.Next(line)) {
-    if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-      error = "not read to its end";
-      return false;
-    }
     switch (line.kind) {
       case ReplayLine::Kind::Setting: script.settings.push_back(std::move(line.setting)); break;
       case ReplayLine::Kind::Sound: script.sound = line.sound; break;

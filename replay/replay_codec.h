@@ -57,7 +57,9 @@ struct ReplayLine {
 // never ends).
 class ReplayReader {
  public:
-  explicit ReplayReader(std::istream& in) : in_(in) {}
+  // A stop flag, when given, is looked at every line: set, the reading
+  // ends with an error.
+  explicit ReplayReader(std::istream& in, const std::atomic<bool>* stop = nullptr) : in_(in), stop_(stop) {}
   // The next line; false at the end of the stream, or on a line that does
   // not follow the format or a stream that fails to read (Error() says why,
   // naming the line number).
@@ -72,6 +74,7 @@ class ReplayReader {
   bool ReadLine();
 
   std::istream& in_;
+  const std::atomic<bool>* stop_;
   std::vector<char> buffer_;
   std::string text_;
   std::vector<std::string> words_;
@@ -82,8 +85,7 @@ class ReplayReader {
 };
 
 // Reads a whole file into `script`; false with `error` on the first bad
-// line. A stop flag, when given, is looked at every line: set, the reading
-// ends with an error.
+// line, or when the stop flag is set.
 bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error, const std::atomic<bool>* stop = nullptr);
 // The same for text already in memory.
 bool ParseReplay(const std::string& text, ReplayScript& script, std::string& error);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -234,6 +235,18 @@ TEST(Replay, DrawsAndInputsReadBackExactlyFromTheirCompactForm) {
   EXPECT_EQ(script.inputs[1], (TimedInput{86'400'000, {Input::Kind::KeyUp, Key::Ctrl}}));
   EXPECT_EQ(script.inputs.back().input.kind, Input::Kind::End);
   EXPECT_EQ(ReplayText(script), text);
+}
+
+// A reading stopped from outside (the window's, when the user stops it)
+// ends at the next line, blank lines too.
+TEST(Replay, AStoppedReadingEndsAtTheNextLine) {
+  std::istringstream in(std::string(1000000, '\n') + "0 power\n");
+  const std::atomic<bool> stop{true};
+  ReplayScript script;
+  std::string error;
+  EXPECT_FALSE(ParseReplay(in, script, error, &stop));
+  EXPECT_EQ(error, "not read to its end");
+  EXPECT_LT(in.tellg(), 2);
 }
 
 TEST(Replay, CrlfLineEndingsReadAsLf) {
