@@ -53,8 +53,8 @@ void GameRecording::Adopt(const ReplayScript& script, size_t draws, size_t input
     draws_.push_back(
         static_cast<int32_t>(v >= 0 && v <= INT32_MAX ? v : (v < 0 ? -(v % kEveryDrawWidth) : v % kEveryDrawWidth)));
   }
-  inputs_.assign(script.inputs.begin(),
-                 script.inputs.begin() + static_cast<std::ptrdiff_t>(std::min(inputs, script.inputs.size())));
+  inputs_.clear();
+  for (size_t i = 0; i < inputs && i < script.inputs.size(); ++i) inputs_.push_back(script.inputs[i]);
   store_ = store;
   rewritten_ = true;
 }
@@ -70,8 +70,8 @@ ReplayScript GameRecording::Script(int64_t endMs, bool soundOn) const {
   for (const Setting& s : settings_) {
     if (s.read) script.settings.push_back({s.name, s.value});
   }
-  script.randoms.assign(draws_.begin(), draws_.end());
-  script.inputs = inputs_;
+  for (const int32_t draw : draws_) script.randoms.push_back(draw);
+  for (const TimedInput& timed : inputs_) script.inputs.push_back(timed);
   script.inputs.push_back({endMs, {Input::Kind::End}});
   return script;
 }

@@ -104,7 +104,7 @@ class ScriptPlayer {
   int64_t endMs_ = 0;
   bool sound_ = true;
   std::vector<ReplaySetting> settings_;
-  std::vector<TimedInput> inputs_;
+  InputList inputs_;
   size_t played_ = 0;
   size_t count_ = 0;  // the inputs before the first End
   ScriptSettings store_;

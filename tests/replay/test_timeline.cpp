@@ -292,7 +292,9 @@ TEST(State, WhoseDrawsRunOutIsRefusedAndChangesNothing) {
   ReplayScript script;
   std::string error;
   ASSERT_TRUE(ParseReplay(rig.Saved(), script, error));
-  script.randoms.resize(script.randoms.size() / 2);
+  DrawList half;
+  for (size_t i = 0; i < script.randoms.size() / 2; ++i) half.push_back(script.randoms[i]);
+  script.randoms = half;
   const Screen before = rig.engine.Screen();
   const size_t inputs = rig.run.Recording().Inputs().size();
   EXPECT_FALSE(rig.timeline.Load(script, "load state 2", error));
