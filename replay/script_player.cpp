@@ -7,6 +7,22 @@ namespace vinelark {
 void Moments::Keep(PlayedMoment moment) {
   if (!kept_.empty() && moment.Ms() < kept_.back().Ms()) return;
   kept_.push_back(std::move(moment));
+  if (kept_.back().Ms() - thinnedTo_ >= 2 * kRecentMs) Thin();
+}
+
+void Moments::Thin() {
+  const int64_t until = kept_.back().Ms() - kRecentMs;
+  int64_t last = -kOldEveryMs;
+  std::vector<PlayedMoment> kept;
+  kept.reserve(kept_.size());
+  for (PlayedMoment& m : kept_) {
+    if (m.Ms() >= until || m.Ms() >= last + kOldEveryMs) {
+      if (m.Ms() < until) last = m.Ms();
+      kept.push_back(std::move(m));
+    }
+  }
+  kept_ = std::move(kept);
+  thinnedTo_ = until;
 }
 
 const PlayedMoment* Moments::AtOrBefore(int64_t ms) const {
@@ -17,6 +33,7 @@ const PlayedMoment* Moments::AtOrBefore(int64_t ms) const {
 
 void Moments::DropAfter(int64_t ms) {
   std::erase_if(kept_, [ms](const PlayedMoment& m) { return m.Ms() > ms; });
+  thinnedTo_ = std::min(thinnedTo_, ms);
 }
 
 size_t Moments::Bytes() const {

@@ -33,6 +33,10 @@ struct PlayedMoment {
 class Moments {
  public:
   static constexpr int64_t kEveryMs = 1000;
+  // Older than this behind the latest, one moment in ten is kept: hours of
+  // play cost little, and a step far back replays at most ten seconds.
+  static constexpr int64_t kRecentMs = 600'000;
+  static constexpr int64_t kOldEveryMs = 10'000;
 
   // True when an interval has passed since the last moment kept.
   bool Due(int64_t ms) const { return kept_.empty() || ms >= kept_.back().Ms() + kEveryMs; }
@@ -41,13 +45,19 @@ class Moments {
   // The latest kept at or before ms, or none.
   const PlayedMoment* AtOrBefore(int64_t ms) const;
   void DropAfter(int64_t ms);
-  void Clear() { kept_.clear(); }
+  void Clear() {
+    kept_.clear();
+    thinnedTo_ = 0;
+  }
   size_t Count() const { return kept_.size(); }
   // Heap bytes held.
   size_t Bytes() const;
 
  private:
+  void Thin();
+
   std::vector<PlayedMoment> kept_;
+  int64_t thinnedTo_ = 0;  // moments before this are thinned already
 };
 
 class ScriptPlayer {

@@ -64,8 +64,7 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
   connect(PM_Rewind, &QAction::triggered, this, [this] {
     // From the menu, a step of ten seconds.
     if (!BeginRewind()) return;
-    timeline_->RewindTo(rewindFrom_ - kBackMs);
-    rewindWallStart_ = WallNow() + kBackMs / kRewindSpeed;
+    rewindWallStart_ = WallNow() - kBackMs / kRewindSpeed;
     EndRewind();
   });
   PM_SaveState = options.addMenu(QStringLiteral("Save state"));

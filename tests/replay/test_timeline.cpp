@@ -130,6 +130,24 @@ TEST(Rewind, TheMomentsKeptCostLittleAndAStepReplaysAtMostAnInterval) {
   rig.timeline.EndRewind();
 }
 
+TEST(Rewind, LongAgoTheMomentsThinOutAndAreReachedAllTheSame) {
+  TimelineRig rig(12);
+  rig.StartGame(1);
+  rig.Play(40 * 60'000);
+  const std::string before = rig.Saved();
+  const int64_t now = rig.engine.Clock().Now();
+  // The last ten to twenty minutes a second apart, the rest ten seconds.
+  EXPECT_LE(rig.timeline.Kept().Count(), 1200u + 2400u / 10 + 10);
+  EXPECT_GE(rig.timeline.Kept().Count(), 600u);
+  const int64_t to = now - 35 * 60'000 + 4'321;
+  ASSERT_TRUE(rig.timeline.RewindTo(to));
+  EXPECT_GE(rig.timeline.Kept().AtOrBefore(to)->Ms(), to - Moments::kOldEveryMs);
+  EXPECT_TRUE(rig.engine.Save() == MomentAt(before, to));
+  rig.timeline.EndRewind();
+  rig.Play(5'000);
+  EXPECT_TRUE(rig.Replayed() == rig.engine.Save());
+}
+
 // A hi-score won in a rewound future is not kept by the timeline's game.
 TEST(Rewind, TheStoreReadsAsTheKeptTimelineHasIt) {
   TimelineRig rig(5);

@@ -883,6 +883,20 @@ TEST_F(Travel, APlaybackIsFastForwardedSoughtBackTakenOverAndSavedAsOneGame) {
   Play(6);
   ExpectTheSavedGameEndsOnTheWindowsPicture();
   EXPECT_TRUE(messages.empty()) << messages.front();
+  run.Flush();
+  EXPECT_NE(liveTrace.str().find(std::to_string(takenAt) + " take over at " + std::to_string(takenAt) + "\n"),
+            std::string::npos);
+}
+
+TEST_F(Travel, TheMenusRewindGoesBackTenSeconds) {
+  StartGame();
+  Play(15);
+  const int64_t from = clock.Now();
+  travel.PM_Rewind->trigger();
+  EXPECT_FALSE(travel.Rewinding());
+  EXPECT_EQ(clock.Now(), from - 10'000);
+  Play(2);
+  ExpectTheSavedGameEndsOnTheWindowsPicture();
 }
 
 TEST_F(Travel, APowerOffStretchOfAPlaybackPassesAtOnce) {
