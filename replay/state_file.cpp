@@ -41,6 +41,23 @@ std::string SealState(std::string text) {
   return text + SumLine(sum);
 }
 
+bool ReadStateInfo(const std::string& head, StateInfo& info) {
+  info = StateInfo();
+  if (head.compare(0, kFirstWords.size(), kFirstWords) != 0) return false;
+  std::istringstream lines(head);
+  for (std::string line; std::getline(lines, line) && line.rfind('#', 0) == 0;) {
+    char game = 0;
+    int score = 0;
+    if (std::sscanf(line.c_str(), "# game %c, score %d", &game, &score) == 2) {
+      info.game = game;
+      info.score = score;
+    } else if (line.rfind("# saved ", 0) == 0) {
+      info.saved = line.substr(8);
+    }
+  }
+  return true;
+}
+
 bool ReadState(const std::string& bytes, ReplayScript& script, StateInfo& info, std::string& error) {
   if (bytes.empty()) {
     error = "the file is empty";
@@ -74,18 +91,7 @@ bool ReadState(const std::string& bytes, ReplayScript& script, StateInfo& info, 
     error = "it is damaged: " + parseError;
     return false;
   }
-  info = StateInfo();
-  std::istringstream lines(bytes.substr(0, sumAt));
-  for (std::string line; std::getline(lines, line);) {
-    char game = 0;
-    int score = 0;
-    if (std::sscanf(line.c_str(), "# game %c, score %d", &game, &score) == 2) {
-      info.game = game;
-      info.score = score;
-    } else if (line.rfind("# saved ", 0) == 0) {
-      info.saved = line.substr(8);
-    }
-  }
+  ReadStateInfo(bytes.substr(0, sumAt), info);
   return true;
 }
 

@@ -23,6 +23,9 @@ struct StateInfo {
 std::vector<std::string> StateComments(const StateInfo& info);
 // The replay text with its check sum line appended.
 std::string SealState(std::string text);
+// What the first lines of a state say of it (its file's start is enough);
+// false when they are not a state's.
+bool ReadStateInfo(const std::string& head, StateInfo& info);
 // Reads a state's bytes: false with the reason, in words a user reads
 // after the file's name, when the file is empty, not a state, cut short,
 // damaged, or made by other rules.

@@ -55,6 +55,9 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
   if (!hooks_.date) {
     hooks_.date = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")); };
   }
+  QString base = hooks_.folder;
+  if (base.isEmpty()) base = QFileInfo(QString::fromStdString(QtSettingsStore().Location())).absolutePath();
+  statesFolder_ = QDir(base).filePath(QStringLiteral("states"));
   lastSlot_ = std::clamp(program_.Settings().ReadInteger(kSlotName, 1), 1, kSlots);
 
   TForm1& form = program_.Form();
@@ -166,11 +169,7 @@ void TimeTravel::EndRewind() {
 
 // --- States -------------------------------------------------------------------
 
-QString TimeTravel::StatesFolder() const {
-  QString base = hooks_.folder;
-  if (base.isEmpty()) base = QFileInfo(QString::fromStdString(QtSettingsStore().Location())).absolutePath();
-  return QDir(base).filePath(QStringLiteral("states"));
-}
+QString TimeTravel::StatesFolder() const { return statesFolder_; }
 
 QString TimeTravel::SlotPath(int slot) const {
   return QDir(StatesFolder()).filePath(QStringLiteral("state%1.txt").arg(slot));
@@ -181,12 +180,9 @@ QString TimeTravel::KeptPath() const { return QDir(StatesFolder()).filePath(QStr
 QString TimeTravel::SlotCaption(int slot) const {
   QFile file(SlotPath(slot));
   if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("%1: empty").arg(slot);
-  ReplayScript script;
+  // Only its first lines: the menu opens at once however long the games.
   StateInfo info;
-  std::string error;
-  if (file.size() > kLargestState || !ReadState(file.readAll().toStdString(), script, info, error)) {
-    return QStringLiteral("%1: damaged").arg(slot);
-  }
+  if (!ReadStateInfo(file.read(1024).toStdString(), info)) return QStringLiteral("%1: not a state").arg(slot);
   return QStringLiteral("%1: game %2, score %3, %4")
       .arg(slot)
       .arg(QChar::fromLatin1(info.game))

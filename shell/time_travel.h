@@ -120,6 +120,7 @@ class TimeTravel : public QObject {
   QTimer rewindTimer_;
   QTimer releaseTimer_;
   int releasedKey_ = 0;
+  QString statesFolder_;
   int lastSlot_ = 1;
   bool waitingAfterLoad_ = false;
   // The playback steered, and its moments.

@@ -814,6 +814,12 @@ TEST_F(Travel, ABadStateFileGivesItsReasonAndChangesNothing) {
     EXPECT_EQ(run.Recording().Inputs().size(), inputs);
     EXPECT_FALSE(program.Paused());
   }
+  travel.RefreshSlotsForTest();
+  EXPECT_EQ(travel.PM_LoadSlot[1]->text(), QStringLiteral("2: game A, score %1, 2026-12-30 12:00").arg(0))
+      << "the last file is a damaged state: its first lines still say what it was";
+  { std::ofstream(travel.SlotPath(2).toStdString(), std::ios::binary | std::ios::trunc) << "power at 0\n"; }
+  travel.RefreshSlotsForTest();
+  EXPECT_EQ(travel.PM_LoadSlot[1]->text(), QStringLiteral("2: not a state"));
   messages.clear();
   EXPECT_FALSE(travel.LoadState(4));
   ASSERT_EQ(messages.size(), 1u);
