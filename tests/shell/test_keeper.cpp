@@ -835,14 +835,17 @@ TEST_F(Travel, AGameKeptAtExitIsContinuedPausedInTheNextRun) {
   travel.AtExit();
   ASSERT_TRUE(QFile::exists(travel.KeptPath()));
 
+  // vinelark --continue
   Program::Desktop desktop = Desktop();
   desktop.trace = nullptr;
+  desktop.continueLast = true;
   Program next(QString(), desktop);
   EXPECT_TRUE(next.Travel().PM_KeepAtExit->isChecked()) << "the choice is stored";
+  EXPECT_EQ(next.UserEngine().State().GameState, GameState::Off) << "nothing before PLAY";
   QTest::mouseClick(next.Splash().Puls_Play, Qt::LeftButton);
-  next.UserEngine().SetSoundOn(true);
-  ASSERT_TRUE(next.Travel().ContinueLast());
-  EXPECT_TRUE(next.UserEngine().Save() == atExit);
+  Engine::Moment continued = next.UserEngine().Save();
+  continued.fields.SoundOn = atExit.fields.SoundOn;  // the sound output is the run's own
+  EXPECT_TRUE(continued == atExit);
   EXPECT_TRUE(next.Paused() && next.Form().PausedLook());
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
