@@ -9,7 +9,8 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   libxcb1-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
-  dpkg-dev file appstream desktop-file-utils man-db
+  dpkg-dev file appstream desktop-file-utils man-db lintian
+  openbox icewm
 )
 
 missing=()

@@ -5,12 +5,14 @@
 #include <QScreen>
 
 #include "assets.h"
+#include "window_hints.h"
 
 namespace vinelark {
 
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("About the author..."));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  SetCaptionButtons(*this, CaptionButtons::CloseOnly);
   setFixedSize(275, 224);
   setModal(false);
   move(0, 0);  // opens at the top left corner of the screen

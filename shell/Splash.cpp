@@ -22,6 +22,7 @@
 #include "live_game.h"
 #include "sound_player.h"
 #include "version.h"
+#include "window_hints.h"
 
 namespace vinelark {
 
@@ -81,6 +82,7 @@ void TSplashForm::FormCreate() {
   setWindowTitle(QStringLiteral("About Vinelark (Tabletop)..."));
   // A caption bar with no buttons at all, and a border that does not size.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  SetCaptionButtons(*this, CaptionButtons::None);
   setFixedSize(269, 386);
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
