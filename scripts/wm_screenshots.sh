@@ -52,7 +52,7 @@ offers_none() {
   return 0
 }
 
-(cd / && exec "$work/prefix/bin/vinelark" >"$work/log" 2>&1) &
+(cd / && exec "$work/prefix/games/vinelark" >"$work/log" 2>&1) &
 pid=$!
 # The first visible window of that name, within 20 s.
 visible() {

@@ -16,7 +16,7 @@ wait_tool="$build/bin/perf_dialog_wait"
 
 mapped_all=() painted_all=()
 for run in $(seq "$runs"); do
-  read -r mapped painted <<<"$(cd / && "$wait_tool" 'About Vinelark (Tabletop)...' "$work/prefix/bin/vinelark")"
+  read -r mapped painted <<<"$(cd / && "$wait_tool" 'About Vinelark (Tabletop)...' "$work/prefix/games/vinelark")"
   [ -n "$painted" ] || { echo "run $run: no painted dialog"; exit 1; }
   echo "run $run: mapped after $mapped ms, painted after $painted ms"
   mapped_all+=("$mapped") painted_all+=("$painted")

@@ -19,7 +19,7 @@ start_xvfb "$work"
 install_program "$build"
 mkdir -p "$HOME/Documents"
 launch_with() {
-  (cd "$work" && exec "$work/prefix/bin/vinelark" "$@" >"$work/log" 2>&1) &
+  (cd "$work" && exec "$work/prefix/games/vinelark" "$@" >"$work/log" 2>&1) &
   pid=$!
   local dialog
   dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
