@@ -17,4 +17,6 @@ run window_cpu.sh 60
 run memory_peak.sh 180
 run recording_memory.sh
 run gamepad.sh
+run exit_time.sh 5 0
+run exit_time.sh 5 2
 exit $status
