@@ -23,7 +23,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
 
   auto* photo = new QLabel(this);
   photo->setObjectName(QStringLiteral("Im_Foto"));
-  photo->setPixmap(QPixmap::fromImage(LoadPicture(QStringLiteral("Im_Foto"))));
+  photo->setPixmap(QPixmap::fromImage(LoadPictureFor(QStringLiteral("Im_Foto"), devicePixelRatioF())));
   photo->setGeometry(9, 9, 252, 84);
   // Over the banner, so its edges frame it; inside it draws nothing.
   auto* bevel = new QFrame(this);

@@ -95,7 +95,7 @@ void TSplashForm::FormCreate() {
       ->setObjectName(QStringLiteral("La_Version"));
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Im_Piccina"));
-  picture->setPixmap(QPixmap::fromImage(LoadPicture(QStringLiteral("Im_Piccina"))));
+  picture->setPixmap(QPixmap::fromImage(LoadPictureFor(QStringLiteral("Im_Piccina"), devicePixelRatioF())));
   picture->setGeometry(39, 52, 191, 159);
   AddLabel(QStringLiteral("For everyone who kept their handheld"), {13, 222, 243, 14}, "yellow", 11, false,
            Qt::AlignHCenter)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -25,6 +26,7 @@
 #include "About.h"
 #include "Splash.h"
 #include "Unit1.h"
+#include "assets.h"
 #include "engine.h"
 #include "live_game.h"
 #include "settings_store.h"
@@ -281,6 +283,30 @@ TEST_F(Startup, TheAboutBoxFramesItsBannerRaised) {
   }
   for (const QPoint& p : {QPoint(264, 50), QPoint(130, 92), QPoint(263, 30)}) {
     EXPECT_EQ(shot.pixelColor(p), dark) << p.x() << "," << p.y();
+  }
+}
+
+// The dialog's picture and the about box's banner show every pixel of the
+// stored picture for the screen's density: at twice the density the 2x
+// one, not the 1x one enlarged (also run with QT_SCALE_FACTOR=2).
+TEST_F(Startup, DialogPicturesAreAsSharpAsTheScreen) {
+  Launch();
+  const double ratio = splash->devicePixelRatioF();
+  const int scale = ratio <= 1.0 ? 1 : ratio <= 2.0 ? 2 : 3;
+  for (QWidget* window : {static_cast<QWidget*>(splash.get()), static_cast<QWidget*>(about.get())}) {
+    for (const char* name : {"Im_Piccina", "Im_Foto"}) {
+      auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+      if (label == nullptr) continue;
+      SCOPED_TRACE(name);
+      const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QImage stored = LoadPictureAt(QString::fromLatin1(name), scale).convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(shown.size(), label->size() * scale);
+      ASSERT_EQ(stored.size(), shown.size());
+      long differ = 0;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != stored.pixel(x, y);
+      EXPECT_EQ(differ, 0) << "of " << shown.width() * shown.height() << " pixels at " << ratio;
+    }
   }
 }
 
