@@ -7,6 +7,7 @@
 // and draws through recording wrappers, and every input it takes is noted.
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,9 +76,10 @@ int main(int argc, char** argv) {
   form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
   // One size while the dialog comes up; every size once the unit shows.
   form.setWindowIcon(QIcon(QStringLiteral(":/icons/vinelark-64.png")));
-  // Closing the main window, by the menu or any other way, ends the program.
+  // Closing the main window, by the menu or any other way, ends the program;
+  // its sounds stop with it.
   form.SetCloseHandler([&sound] {
-    sound.CloseSound();
+    sound.StopAll();
     QCoreApplication::quit();
   });
   // The stored size, unlit segments and on-top choice, before it shows.
@@ -103,7 +105,9 @@ int main(int argc, char** argv) {
   view.AddTo(splash.PM_Options);
   splash.show();
   const int status = app.exec();
-  sound.CloseSound();
   run.Flush();
+  // All is written: the sound library may not keep the ended program alive
+  // while it lets go of the device.
+  if (!sound.CloseSoundWithin(std::chrono::milliseconds(100))) std::_Exit(status);
   return status;
 }

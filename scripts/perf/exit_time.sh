@@ -4,8 +4,11 @@
 # ended. Each run starts from a fresh home, picks the sound output, presses
 # PLAY, powers the unit on, starts a game and plays two seconds of it.
 # Polled every few milliseconds.
-# Usage: scripts/perf/exit_time.sh BUILD_DIR [runs=5] [output=0|1|2]
+# Usage: [PULSE=1] scripts/perf/exit_time.sh BUILD_DIR [runs=5] [output=0|1|2]
 #   output: the list entry, 0 "Windows MM", 1 "DirectSound", 2 "(no sound)"
+#   PULSE=1: a private PulseAudio server on a null sink plays the sound, as
+#   on a desktop (needs Debian's pulseaudio); otherwise a machine without a
+#   sound device plays to SDL's silent output.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 runs="${2:-5}"
@@ -14,6 +17,13 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/xvfb.sh"
 . "$here/../../tests/installed_program.sh"
 install_program "$build"
+if [ "${PULSE:-0}" = 1 ]; then
+  chmod 700 "$XDG_RUNTIME_DIR"
+  pulseaudio --daemonize=no --exit-idle-time=-1 -n --load=module-native-protocol-unix --load=module-null-sink \
+    >"$work/pulse.log" 2>&1 &
+  for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && break; sleep 0.1; done
+  [ -S "$XDG_RUNTIME_DIR/pulse/native" ] || { echo "no PulseAudio server"; cat "$work/pulse.log"; exit 1; }
+fi
 now() { date +%s%N; }
 ms() { echo $((($2 - $1) / 1000000)); }
 
@@ -44,5 +54,5 @@ for run in $(seq "$runs"); do
   gone_all+=("$(ms "$sent" "$gone")") ended_all+=("$(ms "$sent" "$ended")")
 done
 stats() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "median %s ms, max %s ms", m, v[NR] }'; }
-echo "Esc to window gone:   $(stats "${gone_all[@]}") over $runs runs (output $output)"
-echo "Esc to process ended: $(stats "${ended_all[@]}") over $runs runs (output $output)"
+echo "Esc to window gone:   $(stats "${gone_all[@]}") over $runs runs (output $output, pulse ${PULSE:-0})"
+echo "Esc to process ended: $(stats "${ended_all[@]}") over $runs runs (output $output, pulse ${PULSE:-0})"
