@@ -22,8 +22,8 @@ constexpr uint32_t kFunctionMove = 4, kFunctionClose = 32;
 constexpr uint32_t kDecorBorder = 2, kDecorTitle = 8;
 
 void WriteMotifHints(QWidget& window, CaptionButtons buttons) {
-  // Only on an X server of our own: the offscreen platform has the same
-  // interface without a connection.
+  // Only on X11: the offscreen platform offers the same interface without a
+  // connection.
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
