@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -308,6 +309,29 @@ TEST_F(Startup, DialogPicturesAreAsSharpAsTheScreen) {
       EXPECT_EQ(differ, 0) << "of " << shown.width() * shown.height() << " pixels at " << ratio;
     }
   }
+}
+
+// The read-me (F2) names every item of the menu's Options, submenus and
+// their items included, in the words of the menu.
+TEST_F(Startup, TheReadmeNamesEveryOption) {
+  QFile file(QStringLiteral(VINELARK_README));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QString readme = QString::fromUtf8(file.readAll());
+  Launch();
+  std::vector<QMenu*> menus{splash->PM_Options};
+  int named = 0;
+  while (!menus.empty()) {
+    QMenu* menu = menus.back();
+    menus.pop_back();
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      if (action->menu() != nullptr) menus.push_back(action->menu());
+      const QString caption = action->text().remove(QLatin1Char('&'));
+      EXPECT_TRUE(readme.contains(caption)) << caption.toStdString();
+      ++named;
+    }
+  }
+  EXPECT_GT(named, 0);
 }
 
 TEST(Placement, CentresTheUnitAndKeepsItsTopOnSmallScreens) {
