@@ -1,6 +1,8 @@
 #include "program.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 
 #include <chrono>
@@ -99,8 +101,15 @@ void Program::Played() {
 int Program::Exec() {
   const int status = QCoreApplication::exec();
   run_->Flush();
-  // All is written: the sound library may not keep the ended program alive
-  // while it lets go of the device.
+  // A copied picture outlives the program only when Qt hands it to the
+  // desktop's clipboard keeper as it shuts down: then the sound library gets
+  // all the time it takes.
+  if (QGuiApplication::clipboard()->ownsClipboard()) {
+    sound_.CloseSound();
+    return status;
+  }
+  // All else is written: the sound library may not keep the ended program
+  // alive while it lets go of the device.
   if (!sound_.CloseSoundWithin(std::chrono::milliseconds(100))) std::_Exit(status);
   return status;
 }
