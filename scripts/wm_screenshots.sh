@@ -22,7 +22,10 @@ case "$wm" in
   icewm) icewm >"$work/wm.log" 2>&1 & ;;
   *) fail "no such window manager" ;;
 esac
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+# Up once it names its check window on the root ("no such atom on any window" before).
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+for _ in $(seq 100); do wm_up && break; sleep 0.1; done
+wm_up || fail "the window manager did not start: $(cat "$work/wm.log")"
 
 # A window's client area on the screen, the frame left out.
 client_place() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
