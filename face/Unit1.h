@@ -136,6 +136,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void LoseInput();
   void WatchForPopups(bool on);
   void PaintPauseLayer(QPainter& p) const;
+  void MakePauseLayer(qreal ratio);
   void LoadPictures();
   void PlaceWindowFor(const QRect& before);
   void PaintUnlit(QPainter& painter, int index);
@@ -158,7 +159,9 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
 
   double zoom_ = 1.0;
   int unlit_ = 0;
-  qreal picturesRatio_ = 0;  // the device pixel ratio the pictures were made for
+  qreal picturesRatio_ = 0;
+  QImage pauseLayer_;  // the dim layer and pause sign, at the LCD's size  // the device pixel ratio the pictures were
+                       // made for
 };
 
 }  // namespace vinelark

@@ -2,6 +2,8 @@
 // dragging, hints, the pictures' scale, unlit segments and its picture.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QScreen>
@@ -148,6 +150,49 @@ TEST_P(Zoomed, ALitSegmentRepaintsOnlyItsOwnRectangle) {
   form->SetLit(RubberSeg(6, 3), true);
   QTRY_VERIFY(!painted.empty());
   for (const QRect& r : painted) EXPECT_TRUE(El("Im_Rubber0603").rect.contains(r));
+}
+
+// Qt's painter hands a picture drawn through a clip of many pieces to its
+// pool of threads. The threads' own count of waits tells whether any of them
+// woke: a pool thread that already exists (made by an earlier test) counts as
+// well as one made now.
+struct PoolThreads {
+  int threads = 0;
+  long waits = 0;
+};
+
+PoolThreads PoolThreadsNow() {
+  PoolThreads now;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("Thread (pooled)")) continue;
+    ++now.threads;
+    QFile status(tasks.filePath(task + QStringLiteral("/status")));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("voluntary_ctxt_switches:")) now.waits += line.mid(24).trimmed().toLong();
+    }
+  }
+  return now;
+}
+
+TEST_P(Zoomed, PaintingAClimbsChangesWakesNoOtherThread) {
+  form->SetUnlitSegments(1);
+  form->repaint();
+  const PoolThreads before = PoolThreadsNow();
+  // A tick's worth of changes all over the LCD, painted in one go, many times.
+  for (int round = 0; round < 20; ++round) {
+    for (int row = 1; row <= 5; ++row)
+      form->SetLit(RubberSeg(2 * ((row + round) % 6) + (row == 5 ? 2 : 0), row), round % 2 == 0);
+    form->SetLit(ManSeg(1 + 2 * (round % 6), 1), true);
+    QCoreApplication::processEvents();
+  }
+  form->SetPausedLook(true);  // the dim layer over the whole LCD
+  QCoreApplication::processEvents();
+  const PoolThreads after = PoolThreadsNow();
+  EXPECT_EQ(after.threads, before.threads) << "pool threads started while painting";
+  EXPECT_EQ(after.waits, before.waits) << "pool threads woke while painting";
 }
 
 TEST_P(Zoomed, UnlitSegmentsShowFaintlyAndLitOnesAsBefore) {
