@@ -10,11 +10,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "assets.h"
 #include "layout.h"
@@ -200,6 +202,14 @@ void TForm1::paintEvent(QPaintEvent* event) {
     }
     if (pausedLook_) PaintPauseLayer(p);
   }
+  if (afterPaint_) QTimer::singleShot(0, this, [work = std::exchange(afterPaint_, {})] { work(); });
+}
+
+void TForm1::AfterNextPaint(std::function<void()> work) {
+  afterPaint_ = std::move(work);
+  QTimer::singleShot(1000, this, [this] {
+    if (afterPaint_) std::exchange(afterPaint_, {})();
+  });
 }
 
 // --- Another game, the pause ------------------------------------------------
@@ -323,18 +333,30 @@ void TForm1::SetZoom(double zoom) {
   const QRect before(pos(), size());
   zoom_ = zoom;
   for (Element& e : elements_) e.rect = ZoomedRect(e.place, zoom_);
-  LoadPictures();
+  if (OnAScreen(before)) {
+    LoadPictures();
+  } else {
+    // Parked off the screens before PLAY (the stored size, read at start):
+    // the pictures are made at the first paint once the unit is shown, so
+    // the start-up dialog does not wait for them.
+    picturesRatio_ = 0;
+  }
   setFixedSize(ZoomedRect(QRect(0, 0, kFaceWidth, kFaceHeight), zoom_).size());
   setMask(LoadOutline(zoom_));
   PlaceWindowFor(before);
   update();
 }
 
+bool TForm1::OnAScreen(const QRect& place) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->geometry().intersects(place)) return true;
+  }
+  return false;
+}
+
 void TForm1::PlaceWindowFor(const QRect& before) {
   const QSize now = size();
-  bool seen = false;
-  for (const QScreen* screen : QGuiApplication::screens()) seen = seen || screen->geometry().intersects(before);
-  if (!seen) {
+  if (!OnAScreen(before)) {
     // Still parked off every screen before PLAY: grown up and to the left,
     // away from the screens, it stays off them.
     move(before.right() + 1 - now.width(), before.bottom() + 1 - now.height());

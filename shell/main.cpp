@@ -87,16 +87,19 @@ int main(int argc, char** argv) {
 
   TAboutForm about;
   // Gamepads (SDL's joystick side only, never its audio) and the icon at
-  // every size wait until the unit is on the screen, so the dialog comes up
-  // as fast as ever; so does a game to play back.
+  // every size wait until the unit has been painted on the screen, so
+  // neither the dialog nor the unit waits for them; so does a game to play
+  // back.
   std::unique_ptr<Gamepad> gamepad;
   std::function<void()> playBack;
   TSplashForm::Hooks hooks;
   hooks.played = [&] {
-    form.setWindowIcon(LoadIcon());
-    gamepad = std::make_unique<Gamepad>();
-    LinkGamepad(*gamepad, form);
-    if (playBack) playBack();
+    form.AfterNextPaint([&] {
+      form.setWindowIcon(LoadIcon());
+      gamepad = std::make_unique<Gamepad>();
+      LinkGamepad(*gamepad, form);
+      if (playBack) playBack();
+    });
   };
   TSplashForm splash(form, about, sound, settings, game, hooks);
   GameKeeper keeper(form, game, run.Recording(), sound, *splash.PM_Options);

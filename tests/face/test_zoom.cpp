@@ -311,6 +311,29 @@ TEST(ZoomChange, AWindowParkedOffTheScreensStaysOff) {
   }
 }
 
+// The stored size is set while the unit waits off the screens for PLAY:
+// its pictures are made only when it is next painted (on X, once it is
+// on a screen; the offscreen platform paints it anywhere).
+TEST(ZoomChange, ParkedItsPicturesWaitForTheFirstPaintOnAScreen) {
+  WindowRig rig;
+  rig.form->show();
+  QCoreApplication::processEvents();
+  const int faceAt1x = rig.form->FindElement(QStringLiteral("Im_Base"))->picture.width();
+  rig.form->SetZoom(3.0);
+  EXPECT_EQ(rig.form->FindElement(QStringLiteral("Im_Base"))->picture.width(), faceAt1x);
+  bool afterPaint = false;
+  rig.form->AfterNextPaint([&] { afterPaint = true; });
+  rig.form->move(0, 0);
+  PaintedRects painted(*rig.form);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.form.get()));
+  rig.form->update();
+  QTRY_VERIFY(!painted.rects.empty());
+  EXPECT_FALSE(afterPaint) << "told from the event loop, after the paint";
+  QTRY_VERIFY(afterPaint);
+  const QImage& face = rig.form->FindElement(QStringLiteral("Im_Base"))->picture;
+  EXPECT_EQ(qRound(face.width() / face.devicePixelRatio()), qRound(kFaceWidth * 3.0));
+}
+
 TEST(ZoomChange, ASizeNotOfferedChangesNothing) {
   WindowRig rig;
   for (const double zoom : {0.5, 1.25, 4.0}) {
