@@ -45,9 +45,10 @@ char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
 // A recorded game on its own clock, engine and in-memory store: the user's
 // settings are never touched by it.
 struct Playback {
-  Playback(ReplayScript&& file, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
+  Playback(std::string fileName, ReplayScript&& file, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
            const LiveGame::TimeSource& now)
-      : script(std::move(file)),
+      : name(std::move(fileName)),
+        script(std::move(file)),
         store(script.settings),
         random(script.randoms),
         trace(clock, realSound, store, traceOut),
@@ -58,6 +59,8 @@ struct Playback {
     live.SetHaltCheck([this] { return random.RanOut(); });
   }
 
+  std::string name;  // the file, as the trace's marking lines name it
+  bool traceEnded = false;
   ReplayScript script;
   ScriptSettings store;
   ScriptRandom random;
@@ -106,7 +109,22 @@ GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recordin
 }
 
 GameKeeper::~GameKeeper() {
-  if (playback_) form_.ShowGame(user_);
+  if (!playback_) return;
+  EndPlaybackTrace();
+  form_.ShowGame(user_);
+}
+
+void GameKeeper::EndPlaybackTrace() {
+  if (playback_->traceEnded) return;
+  playback_->traceEnded = true;
+  if (playbackTrace_ == nullptr) return;
+  if (playback_->random.RanOut()) {
+    playback_->trace.Drop();
+  } else {
+    playback_->trace.Flush();
+  }
+  *playbackTrace_ << "# playback of " << playback_->name << " ends at " << playback_->clock.Now() << " ms\n";
+  playbackTrace_->flush();
 }
 
 template <typename F>
@@ -206,15 +224,18 @@ bool GameKeeper::PlayBack(const QString& path) {
     inputs.push_back({ev.t, InputOf(ev)});
   }
   const int64_t end = EndOf(script);
-  playback_ =
-      std::make_unique<Playback>(std::move(script), sound_, user_.engine().State().SoundOn, playbackTrace_, hooks_.now);
+  const std::string name = QDir::toNativeSeparators(path).toStdString();
+  if (playbackTrace_ != nullptr) {
+    // The user's lines up to the power-off come first; the playback's own
+    // times start again from 0.
+    if (flushUsersTrace_) flushUsersTrace_();
+    *playbackTrace_ << "# playback of " << name << " starts\n";
+  }
+  playback_ = std::make_unique<Playback>(name, std::move(script), sound_, user_.engine().State().SoundOn,
+                                         playbackTrace_, hooks_.now);
   Playback* pb = playback_.get();
   pb->live.SetEndHandler([this, pb] {
-    if (pb->random.RanOut()) {
-      pb->trace.Drop();
-    } else {
-      pb->trace.Flush();
-    }
+    EndPlaybackTrace();
     // Told from inside the game's step: the game is left before anything goes.
     QTimer::singleShot(0, this, [this, pb] {
       if (playback_.get() == pb) PlaybackStopped();
@@ -238,6 +259,7 @@ void GameKeeper::PlaybackStopped() {
 
 void GameKeeper::StopPlayback() {
   if (!playback_) return;
+  EndPlaybackTrace();
   form_.ShowGame(user_);
   sound_.StopAll();
   sound_.Resume();

@@ -57,8 +57,13 @@ class GameKeeper : public QObject {
   void StopPlayback();
   bool PlayingBack() const { return playback_ != nullptr; }
   void SetPaused(bool paused);
-  // Where a playback's trace goes (tests), or nowhere.
-  void SetPlaybackTrace(std::ostream* out) { playbackTrace_ = out; }
+  // Where a playback's trace goes, or nowhere: the --trace of the user's
+  // game, whose lines so far flushUsersTrace prints first. A line marks
+  // where each playback's lines start and where they end.
+  void SetPlaybackTrace(std::ostream* out, std::function<void()> flushUsersTrace = {}) {
+    playbackTrace_ = out;
+    flushUsersTrace_ = std::move(flushUsersTrace);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +72,8 @@ class GameKeeper : public QObject {
   void Save();
   void Open();
   void PlaybackStopped();
+  // The playback's last lines and the line that marks their end, once.
+  void EndPlaybackTrace();
   // Runs a dialog with the shown game paused, as the user would expect.
   template <typename F>
   auto PausedFor(F dialog);
@@ -80,6 +87,7 @@ class GameKeeper : public QObject {
   Hooks hooks_;
   std::unique_ptr<Playback> playback_;
   std::ostream* playbackTrace_ = nullptr;
+  std::function<void()> flushUsersTrace_;
 };
 
 }  // namespace vinelark

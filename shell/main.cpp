@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
   };
   TSplashForm splash(form, about, sound, settings, game, hooks);
   GameKeeper keeper(form, game, run.Recording(), sound, *splash.PM_Options);
+  // --trace follows whatever the window shows, a playback's lines between
+  // the two lines that mark it.
+  if (traceFile.is_open()) keeper.SetPlaybackTrace(&traceFile, [&run] { run.Flush(); });
   if (!options.playFile.isEmpty()) playBack = [&keeper, &options] { keeper.PlayBack(options.playFile); };
   view.AddTo(splash.PM_Options);
   splash.show();

@@ -211,6 +211,15 @@ std::vector<fs::path> RecordedGames() {
   return files;
 }
 
+// The lines of a trace between the two that mark a playback of `file`.
+std::string PlaybackLines(const std::string& trace, const std::string& file, bool* marked = nullptr) {
+  const std::string starts = "# playback of " + file + " starts\n", ends = "# playback of " + file + " ends at ";
+  const size_t from = trace.find(starts), to = trace.find(ends);
+  if (marked != nullptr) *marked = from != std::string::npos && to != std::string::npos && from < to;
+  if (from == std::string::npos || to == std::string::npos || to < from) return {};
+  return trace.substr(from + starts.size(), to - from - starts.size());
+}
+
 TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
   const std::vector<fs::path> games = RecordedGames();
   ASSERT_GE(games.size(), 5u);
@@ -220,7 +229,8 @@ TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
     ASSERT_TRUE(PlayToTheEnd(QString::fromStdString(game.string()))) << game;
     fs::path expected = game;
     expected.replace_extension(".trace");
-    EXPECT_TRUE(trace.str() == ReadAll(expected)) << game.filename() << " played back differently";
+    EXPECT_TRUE(PlaybackLines(trace.str(), game.string()) == ReadAll(expected))
+        << game.filename() << " played back differently";
     // The window shows the playback's last picture.
     const Screen& shown = form.Game().engine().Screen();
     for (SegmentId id = 0; id < kSegmentCount; ++id) {
@@ -229,6 +239,37 @@ TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
     keeper.StopPlayback();
   }
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// --trace: the user's lines, the playback's between the lines that mark
+// it (the same as the replay program's), then the user's again.
+TEST_F(Kept, APlaybackGoesToTheUsersTraceBetweenItsMarks) {
+  keeper.SetPlaybackTrace(&liveTrace, [this] { run.Flush(); });
+  Click("Puls_GameOn");
+  Click("Puls_Start", true);
+  Step(6000);  // past the start scene: the man stands at the bottom right
+  const std::string file = VINELARK_RECORDINGS_DIR "/b_six_rescues.txt";
+  ASSERT_TRUE(keeper.PlayBack(QString::fromStdString(file)));
+  const std::string before = liveTrace.str();
+  EXPECT_NE(before.find(" Im_Man1101 on\n"), std::string::npos) << "the user's game so far";
+  EXPECT_NE(before.rfind(" Im_Man1101 off\n"), std::string::npos) << "and its power-off, before the mark";
+  Step(7000);
+  keeper.StopPlayback();
+  Click("Puls_GameOn");  // the user's own game again
+  Click("Puls_Start", true);
+  Step(6000);
+  run.Flush();
+
+  const std::string trace = liveTrace.str();
+  bool marked = false;
+  const std::string played = PlaybackLines(trace, file, &marked);
+  ASSERT_TRUE(marked) << trace.substr(0, 2000);
+  ASSERT_FALSE(played.empty());
+  const std::string replayed = Replayed(ReadAll(file));
+  EXPECT_EQ(replayed.substr(0, played.size()), played) << "the playback's lines are the replay's, to where it stopped";
+  EXPECT_NE(trace.find(" ms\n", trace.find("# playback of " + file + " ends at ")), std::string::npos);
+  EXPECT_EQ(trace.substr(0, before.size()), before);
+  EXPECT_NE(trace.find(" Im_Man1101 on\n", trace.find(" ends at ")), std::string::npos) << "the user's lines after it";
 }
 
 TEST_F(Kept, APlaybackNeverChangesTheUsersSettingsFile) {
