@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <vector>
@@ -25,6 +24,7 @@
 #include "script_sources.h"
 #include "sound_player.h"
 #include "trace_writer.h"
+#include "user_files.h"
 #include "version.h"
 
 namespace vinelark {
@@ -39,6 +39,30 @@ const QString kPlayTitle = QStringLiteral("Play back a game");
 const QString kSaveTitle = QStringLiteral("Save this game");
 
 char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
+
+// The score as the unit shows it: the readout adds a fixed 0.
+int ShownScore(const EngineFields& s) { return s.Score * 10; }
+
+bool MidGame(const EngineFields& s) { return s.GameState == GameState::GameA || s.GameState == GameState::GameB; }
+
+// The name proposed for a game saved at `when`.
+QString SavedGameName(const EngineFields& s, const QDateTime& when) {
+  return QStringLiteral("vinelark-%1-%2-%3.txt")
+      .arg(FileNameTime(when))
+      .arg(QChar::fromLatin1(GameLetter(s)))
+      .arg(ShownScore(s));
+}
+
+// The comment lines at the head of a saved game.
+std::vector<std::string> SavedGameHeader(const EngineFields& s, const QDateTime& when) {
+  const std::string score = std::to_string(ShownScore(s)) + ", level " + std::to_string(s.Level);
+  return {
+      std::string("Vinelark ") + kVersion + ", a game kept by the window",
+      "saved " + when.toString(Qt::ISODate).toStdString(),
+      std::string("game ") + GameLetter(s),
+      (MidGame(s) ? "score so far " : "final score ") + score,
+  };
+}
 
 }  // namespace
 
@@ -75,13 +99,17 @@ GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recordin
     : QObject(nullptr), form_(form), user_(userGame), recording_(recording), sound_(sound), hooks_(std::move(hooks)) {
   if (!hooks_.savePath) {
     hooks_.savePath = [this](const QString& proposed) {
-      return QFileDialog::getSaveFileName(&form_, kSaveTitle, proposed, QStringLiteral("Recorded games (*.txt)"));
+      QFileDialog dialog(&form_, kSaveTitle, QFileInfo(proposed).path(), QStringLiteral("Recorded games (*.txt)"));
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setDefaultSuffix(QStringLiteral("txt"));
+      dialog.selectFile(QFileInfo(proposed).fileName());
+      return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                     : QString();
     };
   }
   if (!hooks_.playPath) {
     hooks_.playPath = [this] {
-      const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-      return QFileDialog::getOpenFileName(&form_, kPlayTitle, folder,
+      return QFileDialog::getOpenFileName(&form_, kPlayTitle, UserFilesFolder(),
                                           QStringLiteral("Recorded games (*.txt);;All files (*)"));
     };
   }
@@ -139,24 +167,13 @@ auto GameKeeper::PausedFor(F dialog) {
 }
 
 QString GameKeeper::ProposedPath() const {
-  const EngineFields& s = user_.engine().State();
-  const QString name = QStringLiteral("vinelark-%1-%2-%3.txt")
-                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmm")))
-                           .arg(QChar::fromLatin1(GameLetter(s)))
-                           .arg(s.Score);
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+  return QDir(UserFilesFolder()).filePath(SavedGameName(user_.engine().State(), QDateTime::currentDateTime()));
 }
 
 std::string GameKeeper::ReplayText() {
   user_.Sync();  // every tick due by now has run: the end is now
   const EngineFields& s = user_.engine().State();
-  const std::vector<std::string> comments = {
-      std::string("Vinelark ") + kVersion + ", a game kept by the window",
-      "saved " + QDateTime::currentDateTime().toString(Qt::ISODate).toStdString(),
-      std::string("game ") + GameLetter(s),
-      "final score " + std::to_string(s.Score) + ", level " + std::to_string(s.Level),
-  };
-  return recording_.ReplayText(comments, user_.clock().Now(), s.SoundOn);
+  return recording_.ReplayText(SavedGameHeader(s, QDateTime::currentDateTime()), user_.clock().Now(), s.SoundOn);
 }
 
 bool GameKeeper::SaveTo(const QString& path) {
@@ -175,7 +192,8 @@ bool GameKeeper::SaveTo(const QString& path) {
 
 void GameKeeper::Save() {
   PausedFor([this] {
-    const QString path = hooks_.savePath(ProposedPath());
+    // Named as the playback dialog's filter shows it.
+    const QString path = WithSuffix(hooks_.savePath(ProposedPath()), QStringLiteral(".txt"));
     return path.isEmpty() ? false : SaveTo(path);
   });
 }
@@ -243,6 +261,7 @@ bool GameKeeper::PlayBack(const QString& path) {
   });
   form_.ShowGame(pb->live);
   PM_StopPlayback->setEnabled(true);
+  PM_Save->setEnabled(false);  // the user's own run is powered off meanwhile
   pb->live.Play(std::move(inputs), end);
   return true;
 }
@@ -266,6 +285,7 @@ void GameKeeper::StopPlayback() {
   form_.SetPausedLook(user_.Paused());
   PM_Pause->setChecked(user_.Paused());
   PM_StopPlayback->setEnabled(false);
+  PM_Save->setEnabled(true);
   playback_.reset();
 }
 

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMenu>
@@ -16,6 +18,7 @@
 #include "Unit1.h"
 #include "assets.h"
 #include "engine.h"
+#include "user_files.h"
 
 namespace vinelark {
 namespace {
@@ -39,12 +42,12 @@ int ZoomIndexOf(double zoom) { return ZoomIndexOf(Percent(zoom)); }
 ViewOptions::ViewOptions(TForm1& form, SettingsStore& settings, Hooks hooks)
     : form_(form), settings_(settings), hooks_(std::move(hooks)) {
   if (!hooks_.askSavePath) {
-    hooks_.askSavePath = [this] {
-      QFileDialog dialog(&form_, QStringLiteral("Save picture"), QDir::homePath(),
+    hooks_.askSavePath = [this](const QString& proposed) {
+      QFileDialog dialog(&form_, QStringLiteral("Save picture"), QFileInfo(proposed).path(),
                          QStringLiteral("PNG pictures (*.png)"));
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setDefaultSuffix(QStringLiteral("png"));
-      dialog.selectFile(QStringLiteral("vinelark.png"));
+      dialog.selectFile(QFileInfo(proposed).fileName());
       return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                      : QString();
     };
@@ -136,7 +139,9 @@ bool ViewOptions::SavePictureTo(const QString& path, QString* error) {
 }
 
 void ViewOptions::SavePictureAsked() {
-  const QString path = hooks_.askSavePath();
+  // Dated as a saved game is.
+  const QString path = hooks_.askSavePath(
+      QDir::home().filePath(QStringLiteral("vinelark-%1.png").arg(FileNameTime(QDateTime::currentDateTime()))));
   if (path.isEmpty()) return;
   QString error;
   if (!SavePictureTo(path, &error)) hooks_.tell(error);

@@ -69,7 +69,10 @@ class Kept : public ::testing::Test {
     GameKeeper::Hooks h;
     h.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
     h.now = [this] { return now; };
-    h.savePath = [this](const QString&) { return savePath; };
+    h.savePath = [this](const QString& offered) {
+      proposed = offered;
+      return savePath;
+    };
     return h;
   }
   // The wall clock moves on in wake-ups no later than a real one would be.
@@ -123,6 +126,7 @@ class Kept : public ::testing::Test {
   QMenu options;
   std::vector<std::string> messages;
   QString savePath;  // what the save dialog answers
+  QString proposed;  // what it was offered
   GameKeeper keeper{form, live, run.Recording(), player, options, Hooks()};
 };
 
@@ -378,6 +382,53 @@ TEST_P(KeptBadFile, GivesAMessageOrAWorkingPlaybackAndTheGameGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Files, KeptBadFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The save dialog opens in the documents folder, else in the home folder,
+// never in the folder the program runs in (its install folder); a name
+// typed without .txt gets it.
+TEST_F(Kept, SavingProposesTheUsersFolderAndNamesTheFileAsRecordedGames) {
+  QTemporaryDir home, install;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  const QString oldCwd = QDir::currentPath();
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+  QDir::setCurrent(install.path());
+  savePath = Temp("typed");
+  auto save = [&] { keeper.PM_Save->trigger(); };
+  save();
+  EXPECT_EQ(QFileInfo(proposed).path(), home.path()) << "no documents folder: the home folder";
+  ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+  save();
+  EXPECT_EQ(QFileInfo(proposed).path(), home.filePath(QStringLiteral("Documents")));
+  QDir::setCurrent(oldCwd);
+  qputenv("HOME", oldHome);
+  if (oldConfig.isEmpty()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+  }
+  EXPECT_TRUE(QFileInfo::exists(Temp("typed.txt")));
+  EXPECT_FALSE(QFileInfo::exists(Temp("typed")));
+  savePath = Temp("Kept.TXT");
+  save();
+  EXPECT_TRUE(QFileInfo::exists(Temp("Kept.TXT")));
+  EXPECT_TRUE(messages.empty());
+}
+
+// During a playback the user's own run is powered off: there is nothing of
+// it to save, and the playback is not the user's.
+TEST_F(Kept, SavingIsOffDuringAPlayback) {
+  ASSERT_TRUE(keeper.PM_Save->isEnabled());
+  ASSERT_TRUE(keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
+  EXPECT_FALSE(keeper.PM_Save->isEnabled());
+  savePath = Temp("during.txt");
+  keeper.PM_Save->trigger();
+  EXPECT_FALSE(QFileInfo::exists(savePath));
+  keeper.StopPlayback();
+  EXPECT_TRUE(keeper.PM_Save->isEnabled());
+  keeper.PM_Save->trigger();
+  EXPECT_TRUE(QFileInfo::exists(savePath));
+}
+
 TEST_F(Kept, SavingIntoAFolderThatCannotBeWrittenLosesNothing) {
   Click("Puls_GameOn");
   Click("Puls_Start", true);
@@ -393,11 +444,21 @@ TEST_F(Kept, SavingIntoAFolderThatCannotBeWrittenLosesNothing) {
   EXPECT_NE(saved.find(" start up\n"), std::string::npos);
 }
 
-TEST_F(Kept, TheProposedNameSaysTheGameAndTheScore) {
+TEST_F(Kept, TheProposedNameAndTheHeaderSayTheGameAndTheScoreAsShown) {
   const QString name = QFileInfo(keeper.ProposedPath()).fileName();
   EXPECT_TRUE(
       QRegularExpression(QStringLiteral("^vinelark-\\d{4}-\\d\\d-\\d\\d-\\d{4}-A-0\\.txt$")).match(name).hasMatch())
       << name.toStdString();
+  Click("Puls_GameOn");
+  Click("Puls_Game");  // game B
+  Click("Puls_Start", true);
+  Step(6000);
+  ASSERT_EQ(engine.State().GameState, GameState::GameB);
+  EngineTestSeam(engine).Fields().Score = 332;  // the readout shows 3320
+  EXPECT_TRUE(keeper.ProposedPath().endsWith(QStringLiteral("-B-3320.txt"))) << keeper.ProposedPath().toStdString();
+  EXPECT_NE(keeper.ReplayText().find("\n# score so far 3320, level 1\n"), std::string::npos) << keeper.ReplayText();
+  EngineTestSeam(engine).Fields().GameState = GameState::GameOver;
+  EXPECT_NE(keeper.ReplayText().find("\n# final score 3320, level 1\n"), std::string::npos) << keeper.ReplayText();
   const QStringList items = [&] {
     QStringList out;
     for (QAction* a : options.actions()) out << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());

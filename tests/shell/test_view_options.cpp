@@ -6,8 +6,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,7 +165,11 @@ TEST_F(Options, ThePictureIsCopiedAndSavedAsShown) {
   QString saveTo;
   std::vector<QString> told;
   ViewOptions::Hooks hooks;
-  hooks.askSavePath = [&] { return saveTo; };
+  QString proposed;
+  hooks.askSavePath = [&](const QString& name) {
+    proposed = name;
+    return saveTo;
+  };
   hooks.tell = [&](const QString& text) { told.push_back(text); };
   ProgramRun run(hooks);
   run.options.SizeItems[1]->trigger();
@@ -181,6 +187,12 @@ TEST_F(Options, ThePictureIsCopiedAndSavedAsShown) {
   run.options.SavePicture->trigger();
   const QImage saved(saveTo, "PNG");
   EXPECT_EQ(saved.size(), shown);
+  // Named with the date and time, as a saved game is.
+  EXPECT_EQ(QFileInfo(proposed).path(), QDir::homePath());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^vinelark-\\d{4}-\\d\\d-\\d\\d-\\d{4}\\.png$"))
+                  .match(QFileInfo(proposed).fileName())
+                  .hasMatch())
+      << proposed.toStdString();
   EXPECT_EQ(qAlpha(saved.pixel(0, 0)), 0);
   // Copied again without the key: held, CTRL is the jump key and the jump
   // button shows pressed in the first copy.
