@@ -25,6 +25,7 @@
 #include "recorder.h"
 #include "settings_store.h"
 #include "sound_player.h"
+#include "store_refusal.h"
 #include "time_of_day_random.h"
 #include "view_options.h"
 
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
   game.AddInputObserver([&run](const Input& input, int64_t ms) { run.Took(input, ms); });
 
   TForm1 form(game);
+  // A refused write is told on stderr and once in a message box.
+  settings.SetRefusalHandler(
+      [&form](const QString& location, const QString& reason) { TellStoreRefusal(form, location, reason); });
   form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
   // One size while the dialog comes up; every size once the unit shows.
   form.setWindowIcon(QIcon(QStringLiteral(":/icons/vinelark-64.png")));
