@@ -183,6 +183,13 @@ void TForm1::SetGameLook(int mode) {
 // --- Drawing ----------------------------------------------------------------
 
 void TForm1::paintEvent(QPaintEvent* event) {
+  // Parked off the screens until PLAY, the window is shown but nobody sees
+  // it: its first paint (and the pictures of a stored size) waits until it
+  // is moved onto a screen.
+  if (!rendering_ && !OnAScreen(geometry())) {
+    unpaintedWhileParked_ = true;
+    return;
+  }
   QPainter p(this);
   // Pictures made for another pixel density (the window moved to another
   // screen) are made again, once.
@@ -391,7 +398,9 @@ QImage TForm1::UnitPicture() {
   picture.fill(Qt::transparent);
   // The region's top left lands on the offset given.
   const QRegion shape = mask();
+  rendering_ = true;
   render(&picture, shape.boundingRect().topLeft(), shape);
+  rendering_ = false;
   return picture;
 }
 
@@ -509,6 +518,14 @@ void TForm1::LoseInput() {
 void TForm1::focusOutEvent(QFocusEvent* event) {
   LoseInput();
   QWidget::focusOutEvent(event);
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  if (unpaintedWhileParked_ && OnAScreen(geometry())) {
+    unpaintedWhileParked_ = false;
+    update();
+  }
+  QWidget::moveEvent(event);
 }
 
 void TForm1::hideEvent(QHideEvent* event) {

@@ -123,6 +123,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   // Losing the mouse while a press is held lets the holder go at once.
   void focusOutEvent(QFocusEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -167,6 +168,8 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   double zoom_ = 1.0;
   int unlit_ = 0;
   qreal picturesRatio_ = 0;
+  bool rendering_ = false;             // UnitPicture paints wherever the window is
+  bool unpaintedWhileParked_ = false;  // a paint skipped off the screens
   QImage pauseLayer_;  // the dim layer and pause sign, at the LCD's size  // the device pixel ratio the pictures were
                        // made for
 };

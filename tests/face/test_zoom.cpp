@@ -312,22 +312,26 @@ TEST(ZoomChange, AWindowParkedOffTheScreensStaysOff) {
 }
 
 // The stored size is set while the unit waits off the screens for PLAY:
-// its pictures are made only when it is next painted (on X, once it is
-// on a screen; the offscreen platform paints it anywhere).
+// nothing is painted there, and its pictures are made only when it is
+// first painted on a screen.
 TEST(ZoomChange, ParkedItsPicturesWaitForTheFirstPaintOnAScreen) {
   WindowRig rig;
   rig.form->show();
   QCoreApplication::processEvents();
   const int faceAt1x = rig.form->FindElement(QStringLiteral("Im_Base"))->picture.width();
   rig.form->SetZoom(3.0);
+  PaintedRects painted(*rig.form);
+  rig.form->update();
+  QTest::qWait(20);
   EXPECT_EQ(rig.form->FindElement(QStringLiteral("Im_Base"))->picture.width(), faceAt1x);
   bool afterPaint = false;
   rig.form->AfterNextPaint([&] { afterPaint = true; });
+  painted.rects.clear();
   rig.form->move(0, 0);
-  PaintedRects painted(*rig.form);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.form.get()));
-  rig.form->update();
   QTRY_VERIFY(!painted.rects.empty());
+  EXPECT_TRUE(painted.rects.front().contains(rig.form->FindElement(QStringLiteral("Im_ScreenTop"))->rect))
+      << "all of it, once on a screen";
   EXPECT_FALSE(afterPaint) << "told from the event loop, after the paint";
   QTRY_VERIFY(afterPaint);
   const QImage& face = rig.form->FindElement(QStringLiteral("Im_Base"))->picture;
