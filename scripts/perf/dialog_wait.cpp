@@ -17,11 +17,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string title = argv[1];
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(c)) {
-    std::fprintf(stderr, "no X server\n");
-    return 2;
-  }
+  xcb_connection_t* c = perf::Connect();
+  if (c == nullptr) return 2;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 
   const auto t0 = perf::Clock::now();

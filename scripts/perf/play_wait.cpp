@@ -39,11 +39,8 @@ int main(int argc, char** argv) {
   }
   const std::string dialogTitle = argv[1], windowTitle = argv[2];
   const int bx = std::atoi(argv[3]), by = std::atoi(argv[4]);
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(c)) {
-    std::fprintf(stderr, "no X server\n");
-    return 2;
-  }
+  xcb_connection_t* c = perf::Connect();
+  if (c == nullptr) return 2;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   const xcb_window_t root = screen->root;
 

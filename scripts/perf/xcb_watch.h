@@ -114,6 +114,22 @@ inline pid_t Launch(char** argv) {
   return child;
 }
 
+// The X server of $DISPLAY. Right after a large client went away Xvfb may
+// refuse a new one for a moment: tried again for up to two seconds.
+inline xcb_connection_t* Connect() {
+  for (int tries = 0;; ++tries) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const int error = xcb_connection_has_error(c);
+    if (error == 0) return c;
+    xcb_disconnect(c);
+    if (tries == 200) {
+      std::fprintf(stderr, "no X server (xcb error %d)\n", error);
+      return nullptr;
+    }
+    usleep(10000);
+  }
+}
+
 // Ends the program and lets go of the X server.
 inline void End(pid_t child, xcb_connection_t* c) {
   kill(child, SIGTERM);
