@@ -29,7 +29,11 @@ constexpr int kRubberCellCount = 34;
 constexpr int kMonkeyCount = 7;
 constexpr int kWomanCount = 5;
 constexpr int kBonusCount = 4;
-constexpr int kBonusBarCount = 3;  // indexes 3..5
+constexpr int kBonusBarCount = 3;
+// The time bar's segments are Im_BonusN3..Im_BonusN5: a lit one shows the
+// tens of the bonus time.
+constexpr int kFirstBonusBarIndex = 3;
+constexpr int kLastBonusBarIndex = kFirstBonusBarIndex + kBonusBarCount - 1;
 constexpr int kLifeCount = 3;
 constexpr int kDigitPositions = 5;
 
@@ -58,7 +62,7 @@ constexpr SegmentId RubberSeg(int col, int row) {
 SegmentId MonkeySeg(int i);    // 1..7
 SegmentId WomanSeg(int i);     // 1..5
 SegmentId BonusSeg(int i);     // 1..4, the item of row i
-SegmentId BonusBarSeg(int i);  // 3..5
+SegmentId BonusBarSeg(int i);  // kFirstBonusBarIndex..kLastBonusBarIndex
 SegmentId LifeSeg(int i);      // 1..3
 
 // Component name of a segment: "Im_Man0805", "Im_Rubber1202", "Im_Monkey6",
@@ -191,7 +195,7 @@ class SilentSound : public SoundSink {
 
 // ---------------------------------------------------------------------------
 // Settings (in and out: playfield.cpp reads the hi-scores, miss.cpp and
-// console.cpp write them; settings_text.h has the rules for stored text)
+// console.cpp write them)
 
 // Per-user named integers; names compare without regard to case.
 class SettingsStore {
@@ -209,7 +213,7 @@ bool StoreBeatenHiScore(SettingsStore& store, const std::string& readName, const
                         int score);
 
 // ---------------------------------------------------------------------------
-// Randomness (in: climb.cpp draws; time_of_day_random.h is the program's)
+// Randomness (in: climb.cpp draws)
 
 class RandomSource {
  public:
@@ -252,8 +256,9 @@ constexpr Key kKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Ctrl};
 const char* KeyName(Key key);
 
 // One input of the game as the window, a gamepad or a recorded game gives it.
+// End marks where a recorded game stops; the game itself ignores it.
 struct Input {
-  enum class Kind : int { KeyDown, KeyUp, Power, Game, StartDown, StartUp, Reset };
+  enum class Kind : int { KeyDown, KeyUp, Power, Game, StartDown, StartUp, Reset, End };
   Kind kind = Kind::Power;
   Key key = Key::Left;  // for KeyDown and KeyUp
   bool operator==(const Input&) const = default;
@@ -307,9 +312,9 @@ class Engine : private EngineFields {
  public:
   // Builds the engine as the main window's creation does: every segment
   // dark, every timer off at its creation interval, the start values set,
-  // and the hi-scores read from the store. The engine takes the clock's
-  // ticks from here on.
-  Engine(GameClock& clock, SettingsStore& settings, RandomSource& random, SoundSink& sound);
+  // and the hi-scores read from the store. The game's clock is the
+  // engine's own: whoever drives the game moves it.
+  Engine(SettingsStore& settings, RandomSource& random, SoundSink& sound);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -335,6 +340,11 @@ class Engine : private EngineFields {
   void DetachDisplay(SegmentDisplay& display);
   void AttachLooks(ConsoleLooks& looks);
   void DetachLooks(ConsoleLooks& looks);
+
+  // The game's time: a driver moves it (a test or a replay by hand, the
+  // window to the wall clock).
+  GameClock& Clock() { return clock_; }
+  const GameClock& Clock() const { return clock_; }
 
   // --- Read-only view ---
   const EngineFields& State() const { return *this; }
@@ -427,7 +437,7 @@ class Engine : private EngineFields {
   void SetTimer(TimerId id, int ms) { clock_.SetInterval(id, ms); }
   void Enable(TimerId id, bool on) { clock_.SetEnabled(id, on); }
 
-  GameClock& clock_;
+  GameClock clock_;
   SettingsStore& settings_;
   RandomSource& random_;
   SoundSink& sound_;

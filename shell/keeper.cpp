@@ -19,9 +19,10 @@
 #include "Unit1.h"
 #include "engine.h"
 #include "live_game.h"
-#include "recorder.h"
-#include "replay_file.h"
-#include "script_sources.h"
+#include "program.h"
+#include "recorded_run.h"
+#include "replay_codec.h"
+#include "script_player.h"
 #include "sound_player.h"
 #include "trace_writer.h"
 #include "user_files.h"
@@ -66,37 +67,28 @@ std::vector<std::string> SavedGameHeader(const EngineFields& s, const QDateTime&
 
 }  // namespace
 
-// A recorded game on its own clock, engine and in-memory store: the user's
-// settings are never touched by it.
+// A recorded game on its own engine and in-memory store, paced by the wall
+// clock: the user's settings are never touched by it.
 struct Playback {
-  Playback(std::string fileName, ReplayScript&& file, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
+  Playback(std::string fileName, ReplayScript&& script, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
            const LiveGame::TimeSource& now)
-      : name(std::move(fileName)),
-        script(std::move(file)),
-        store(script.settings),
-        random(script.randoms),
-        trace(clock, realSound, store, traceOut),
-        engine(clock, trace.Settings(), random, trace.Sound()),
-        live(engine, clock, now) {
-    engine.SetSoundOn(soundOn && script.sound);
-    trace.Follow(engine);
-    live.SetHaltCheck([this] { return random.RanOut(); });
-  }
+      : name(std::move(fileName)), player(std::move(script), realSound, traceOut, soundOn), live(player, now) {}
 
   std::string name;  // the file, as the trace's marking lines name it
   bool traceEnded = false;
-  ReplayScript script;
-  ScriptSettings store;
-  ScriptRandom random;
-  GameClock clock;
-  TraceTaps trace;
-  Engine engine;
+  ScriptPlayer player;
   LiveGame live;
 };
 
-GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recording, SoundPlayer& sound, QMenu& options,
-                       Hooks hooks)
-    : QObject(nullptr), form_(form), user_(userGame), recording_(recording), sound_(sound), hooks_(std::move(hooks)) {
+GameKeeper::GameKeeper(Program& program, Hooks hooks)
+    : QObject(nullptr),
+      program_(program),
+      form_(program.Form()),
+      user_(program.UserGame()),
+      recording_(program.Run().Recording()),
+      sound_(program.Sound()),
+      hooks_(std::move(hooks)) {
+  QMenu& options = *program.Splash().PM_Options;
   if (!hooks_.savePath) {
     hooks_.savePath = [this](const QString& proposed) {
       QFileDialog dialog(&form_, kSaveTitle, QFileInfo(proposed).path(), QStringLiteral("Recorded games (*.txt)"));
@@ -132,37 +124,40 @@ GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recordin
   connect(PM_Save, &QAction::triggered, this, [this] { Save(); });
   connect(PM_PlayBack, &QAction::triggered, this, [this] { Open(); });
   connect(PM_StopPlayback, &QAction::triggered, this, [this] { StopPlayback(); });
-  connect(PM_Pause, &QAction::triggered, this, [this](bool checked) { SetPaused(checked); });
+  connect(PM_Pause, &QAction::triggered, this, [this](bool checked) { program_.SetPaused(checked); });
+  connect(&program_, &Program::pausedChanged, this, [this](bool paused) { PM_Pause->setChecked(paused); });
   form_.installEventFilter(this);
 }
 
 GameKeeper::~GameKeeper() {
   if (!playback_) return;
   EndPlaybackTrace();
-  form_.ShowGame(user_);
+  program_.Show(user_);
 }
 
 void GameKeeper::EndPlaybackTrace() {
   if (playback_->traceEnded) return;
   playback_->traceEnded = true;
   if (playbackTrace_ == nullptr) return;
-  if (playback_->random.RanOut()) {
-    playback_->trace.Drop();
-  } else {
-    playback_->trace.Flush();
-  }
-  *playbackTrace_ << "# playback of " << playback_->name << " ends at " << playback_->clock.Now() << " ms\n";
+  // Halted, the player has printed its last millisecond itself.
+  if (playback_->player.Halted() == ScriptPlayer::Halt::None) playback_->player.FlushTrace();
+  *playbackTrace_ << "# playback of " << playback_->name << " ends at " << playback_->player.Now() << " ms\n";
   playbackTrace_->flush();
 }
 
+LiveGame* GameKeeper::PlaybackGame() { return playback_ ? &playback_->live : nullptr; }
+
 template <typename F>
 auto GameKeeper::PausedFor(F dialog) {
-  const bool wasPaused = form_.Game().Paused();
-  LiveGame* shown = &form_.Game();
-  PauseShown();  // CTRL of Ctrl+S is let go before the dialog takes the keyboard
+  LiveGame* shown = &program_.Shown();
+  const bool wasPaused = shown->Paused();
+  // CTRL of Ctrl+S is let go before the dialog takes the keyboard; the
+  // game's time stands still under the dialog, which is no pause to show.
+  form_.ReleaseKeys();
+  shown->SetPaused(true);
   auto result = dialog();
   // The dialog may have started a playback: only the game paused here resumes.
-  if (!wasPaused && shown == &form_.Game()) shown->SetPaused(false);
+  if (!wasPaused && shown == &program_.Shown()) shown->SetPaused(false);
   return result;
 }
 
@@ -229,19 +224,9 @@ bool GameKeeper::PlayBack(const QString& path) {
   if (playback_) StopPlayback();
   // The unit goes to the recording; the user's game is turned off first,
   // as the user would do it, and that too is kept in the user's run.
-  user_.SetPaused(false);
+  program_.SetPaused(false);
   if (user_.engine().State().GameState != GameState::Off) user_.Send({Input::Kind::Power});
-  form_.SetPausedLook(false);
-  sound_.Resume();
-  PM_Pause->setChecked(false);
 
-  std::vector<LiveGame::TimedInput> inputs;
-  inputs.reserve(script.events.size());
-  for (const ReplayEvent& ev : script.events) {
-    if (ev.action == ReplayAction::End) break;
-    inputs.push_back({ev.t, InputOf(ev)});
-  }
-  const int64_t end = EndOf(script);
   const std::string name = QDir::toNativeSeparators(path).toStdString();
   if (playbackTrace_ != nullptr) {
     // The user's lines up to the power-off come first; the playback's own
@@ -259,18 +244,18 @@ bool GameKeeper::PlayBack(const QString& path) {
       if (playback_.get() == pb) PlaybackStopped();
     });
   });
-  form_.ShowGame(pb->live);
+  program_.Show(pb->live);
   PM_StopPlayback->setEnabled(true);
   PM_Save->setEnabled(false);  // the user's own run is powered off meanwhile
-  pb->live.Play(std::move(inputs), end);
+  pb->live.Sync();
   return true;
 }
 
 void GameKeeper::PlaybackStopped() {
   // At the end of the file the unit stays on its last picture until the
   // user stops the playback; draws that ran out stop it at once.
-  if (!playback_->random.RanOut()) return;
-  const int64_t at = playback_->clock.Now();
+  if (playback_->player.Halted() != ScriptPlayer::Halt::DrawsRanOut) return;
+  const int64_t at = playback_->player.Now();
   StopPlayback();
   hooks_.message(kPlayTitle,
                  QStringLiteral("The recorded random draws ran out at %1 ms: the playback stopped.").arg(at));
@@ -279,32 +264,11 @@ void GameKeeper::PlaybackStopped() {
 void GameKeeper::StopPlayback() {
   if (!playback_) return;
   EndPlaybackTrace();
-  form_.ShowGame(user_);
   sound_.StopAll();
-  sound_.Resume();
-  form_.SetPausedLook(user_.Paused());
-  PM_Pause->setChecked(user_.Paused());
+  program_.Show(user_);
   PM_StopPlayback->setEnabled(false);
   PM_Save->setEnabled(true);
   playback_.reset();
-}
-
-void GameKeeper::SetPaused(bool paused) {
-  if (paused) {
-    PauseShown();
-    sound_.Pause();
-  } else {
-    form_.Game().SetPaused(false);
-    sound_.Resume();
-  }
-  form_.SetPausedLook(paused);
-  PM_Pause->setChecked(paused);
-}
-
-void GameKeeper::PauseShown() {
-  // Keys still held are let go first: a release while paused goes unheard.
-  form_.ReleaseKeys();
-  form_.Game().SetPaused(true);
 }
 
 bool GameKeeper::eventFilter(QObject* watched, QEvent* event) {

@@ -20,5 +20,6 @@ run window_cpu.sh 60 "" 300 0
 run window_cpu.sh 60 "" 300 0 bare
 run memory_peak.sh 180
 run recording_memory.sh
+run zoom_change.sh
 run gamepad.sh
 exit $status
