@@ -193,7 +193,7 @@ void TForm1::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   // Pictures made for another pixel density (the window moved to another
   // screen) are made again, once.
-  if (devicePixelRatioF() != picturesRatio_) LoadPictures();
+  MakePictures();
   // A tick changes a few small segments all over the LCD. Through a clip of
   // many pieces Qt blends a large picture (the face) on its pool of threads,
   // waking them at every tick; one plain rectangle at a time it blends on
@@ -344,8 +344,8 @@ void TForm1::SetZoom(double zoom) {
     LoadPictures();
   } else {
     // Parked off the screens before PLAY (the stored size, read at start):
-    // the pictures are made at the first paint once the unit is shown, so
-    // the start-up dialog does not wait for them.
+    // the pictures are made later (MakePictures, or the first paint on a
+    // screen), so the start-up dialog does not wait for them.
     picturesRatio_ = 0;
   }
   setFixedSize(ZoomedRect(QRect(0, 0, kFaceWidth, kFaceHeight), zoom_).size());
@@ -359,6 +359,10 @@ bool TForm1::OnAScreen(const QRect& place) {
     if (screen->geometry().intersects(place)) return true;
   }
   return false;
+}
+
+void TForm1::MakePictures() {
+  if (devicePixelRatioF() != picturesRatio_) LoadPictures();
 }
 
 void TForm1::PlaceWindowFor(const QRect& before) {

@@ -85,6 +85,9 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   // it keeps the window's centre, and keeps the window on its screen.
   double Zoom() const { return zoom_; }
   void SetZoom(double zoom);
+  // Makes the pictures for the current size now, unless they are made: a
+  // size set while parked off the screens waits for this or the first paint.
+  void MakePictures();
   // How dark segments show: 0 not at all, 1 faint, 2 visible.
   int UnlitSegments() const { return unlit_; }
   void SetUnlitSegments(int level);

@@ -1,7 +1,13 @@
 #include "program.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
 
 #include "About.h"
 #include "Unit1.h"
@@ -25,6 +31,30 @@ Service& GivenOr(Service* given, std::unique_ptr<Made>& made) {
   made = std::make_unique<Made>();
   return *made;
 }
+
+// Runs its work once, from the event loop, after the watched widget's next
+// paint event, and then goes.
+class AfterPaint : public QObject {
+ public:
+  AfterPaint(QWidget& widget, std::function<void()> work) : QObject(&widget), work_(std::move(work)) {
+    widget.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && work_) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        std::exchange(work_, {})();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> work_;
+};
 
 }  // namespace
 
@@ -86,6 +116,9 @@ Program::Program(const QString& playFile, Desktop desktop)
     }
   });
   splash_->show();
+  // The pictures of a stored size are made while the user looks at the
+  // dialog, not before it shows, nor after PLAY.
+  new AfterPaint(*splash_, [this] { form_->MakePictures(); });
 }
 
 Program::~Program() = default;

@@ -153,6 +153,23 @@ TEST_F(Startup, FirstRunAsksBeepsShowsTheNoteAndOnlyThenPlacesTheUnit) {
   EXPECT_EQ(Stored("FirstRun"), 1);
 }
 
+// A stored size does not hold up the dialog: the unit's pictures at that
+// size are made once the dialog has been painted, while the user looks at
+// it, and are ready when PLAY brings the unit on.
+TEST_F(Startup, AStoredSizesPicturesAreMadeAfterTheDialogShows) {
+  Seed("Zoom", 300);
+  Launch();
+  auto faceWidth = [this] {
+    const QImage& face = form->FindElement(QStringLiteral("Im_Base"))->picture;
+    return qRound(face.width() / face.devicePixelRatio());
+  };
+  EXPECT_EQ(form->Zoom(), 3.0);
+  EXPECT_EQ(faceWidth(), 516) << "not yet: the dialog comes first";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+  QTRY_COMPARE(faceWidth(), 3 * 516);
+  EXPECT_TRUE(splash->isVisible()) << "made before PLAY";
+}
+
 TEST_F(Startup, SecondRunPreselectsTheChoiceAndShowsNoNote) {
   Samples();
   Seed("SoundMode", 0);
