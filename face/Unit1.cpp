@@ -10,13 +10,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <utility>
 
 #include "assets.h"
 #include "layout.h"
@@ -209,14 +207,6 @@ void TForm1::paintEvent(QPaintEvent* event) {
     }
     if (pausedLook_) PaintPauseLayer(p);
   }
-  if (afterPaint_) QTimer::singleShot(0, this, [work = std::exchange(afterPaint_, {})] { work(); });
-}
-
-void TForm1::AfterNextPaint(std::function<void()> work) {
-  afterPaint_ = std::move(work);
-  QTimer::singleShot(1000, this, [this] {
-    if (afterPaint_) std::exchange(afterPaint_, {})();
-  });
 }
 
 // --- Another game, the pause ------------------------------------------------

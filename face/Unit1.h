@@ -57,11 +57,6 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void SetPausedLook(bool paused);
   bool PausedLook() const { return pausedLook_; }
 
-  // Runs once, from the event loop, after the window's next paint (or after
-  // a second, should no paint come): work that can wait until the unit is
-  // seen.
-  void AfterNextPaint(std::function<void()> work);
-
   // Runs when the window closes (the sound player is released there).
   void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 
@@ -165,7 +160,6 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   bool watchingPopups_ = false;
   QMenu* popupMenu_ = nullptr;
   std::function<void()> onClose_;
-  std::function<void()> afterPaint_;
 
   double zoom_ = 1.0;
   int unlit_ = 0;

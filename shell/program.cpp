@@ -1,16 +1,11 @@
 #include "program.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QIcon>
-#include <QTimer>
-#include <QWidget>
-
-#include <functional>
-#include <utility>
 
 #include "About.h"
 #include "Unit1.h"
+#include "after_paint.h"
 #include "assets.h"
 #include "gamepad.h"
 #include "gamepad_link.h"
@@ -31,30 +26,6 @@ Service& GivenOr(Service* given, std::unique_ptr<Made>& made) {
   made = std::make_unique<Made>();
   return *made;
 }
-
-// Runs its work once, from the event loop, after the watched widget's next
-// paint event, and then goes.
-class AfterPaint : public QObject {
- public:
-  AfterPaint(QWidget& widget, std::function<void()> work) : QObject(&widget), work_(std::move(work)) {
-    widget.installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && work_) {
-      watched->removeEventFilter(this);
-      QTimer::singleShot(0, this, [this] {
-        std::exchange(work_, {})();
-        deleteLater();
-      });
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> work_;
-};
 
 }  // namespace
 
@@ -93,7 +64,7 @@ Program::Program(const QString& playFile, Desktop desktop)
   about_ = std::make_unique<TAboutForm>();
   TSplashForm::Hooks splashHooks = desktop_.splash;
   splashHooks.played = [this, played = desktop_.splash.played] {
-    form_->AfterNextPaint([this] { Played(); });
+    RunAfterNextPaint(*form_, [this] { Played(); });
     if (played) played();
   };
   splash_ = std::make_unique<TSplashForm>(*this, splashHooks);
@@ -118,7 +89,7 @@ Program::Program(const QString& playFile, Desktop desktop)
   splash_->show();
   // The pictures of a stored size are made while the user looks at the
   // dialog, not before it shows, nor after PLAY.
-  new AfterPaint(*splash_, [this] { form_->MakePictures(); });
+  RunAfterNextPaint(*splash_, [this] { form_->MakePictures(); });
 }
 
 Program::~Program() = default;

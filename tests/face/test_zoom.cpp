@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "after_paint.h"
 #include "assets.h"
 #include "layout.h"
 #include "window_rig.h"
@@ -325,7 +326,7 @@ TEST(ZoomChange, ParkedItsPicturesWaitForTheFirstPaintOnAScreen) {
   QTest::qWait(20);
   EXPECT_EQ(rig.form->FindElement(QStringLiteral("Im_Base"))->picture.width(), faceAt1x);
   bool afterPaint = false;
-  rig.form->AfterNextPaint([&] { afterPaint = true; });
+  RunAfterNextPaint(*rig.form, [&] { afterPaint = true; });
   painted.rects.clear();
   rig.form->move(0, 0);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.form.get()));
