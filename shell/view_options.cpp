@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
@@ -18,7 +19,9 @@
 #include "Unit1.h"
 #include "assets.h"
 #include "engine.h"
+#include "shown_name.h"
 #include "user_files.h"
+#include "whole_file.h"
 
 namespace vinelark {
 namespace {
@@ -131,10 +134,19 @@ void ViewOptions::ChooseOnTop(bool on) {
 }
 
 bool ViewOptions::SavePictureTo(const QString& path, QString* error) {
-  QImageWriter writer(path, "png");
-  if (writer.write(form_.UnitPicture())) return true;
+  // Made in memory first: the file is then written whole or not at all.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  QString reason;
+  if (!writer.write(form_.UnitPicture())) {
+    reason = writer.errorString();
+  } else if (WriteWholeFile(path, png, reason)) {
+    return true;
+  }
   if (error != nullptr)
-    *error = QStringLiteral("The picture could not be saved to %1: %2.").arg(path, writer.errorString());
+    *error = QStringLiteral("The picture could not be saved to %1: %2.").arg(QuotedName(path), reason);
   return false;
 }
 

@@ -96,5 +96,28 @@ sed -n '/^# playback of .* starts$/,/^# playback of .* ends at /p' "$work/played
 [ -s "$work/between.trace" ] || fail "the playback wrote nothing to the trace"
 head -n "$(wc -l <"$work/between.trace")" "$work/replayed.trace" | cmp - "$work/between.trace" ||
   fail "the playback's trace differs from the replay's"
+# A trace that cannot be written on: told once on stderr and dropped, the
+# game goes on, and the exit status says so. A reader that goes away (as in
+# `--trace /dev/stdout | head`) must not end the program by SIGPIPE.
+mkfifo "$work/reader"
+for target in /dev/full "$work/reader"; do
+  [ "$target" = /dev/full ] || { head -c 10 <"$work/reader" >/dev/null & }
+  launch_with --trace "$target"
+  xdotool mousemove $((mx + 230)) $((my + 461)) click 1; sleep 0.3           # power
+  xdotool mousemove $((mx + 353)) $((my + 457)) mousedown 1; sleep 0.4; xdotool mouseup 1
+  sleep 3
+  kill -0 "$pid" 2>/dev/null || fail "the program ended on a trace to $target: $(cat "$work/log")"
+  [ "$(grep -c "is dropped" "$work/log")" = 1 ] || fail "the trace to $target was not told once: $(cat "$work/log")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+  [ "$status" = 1 ] || fail "a dropped trace ended with status $status"
+done
+grep -q "is dropped: Broken pipe" "$work/log" || fail "the reader going away: $(cat "$work/log")"
+
 echo "installed program: a traced game with pauses saved by Ctrl+S replays to its live trace; --play works," \
-  "and --trace follows it"
+  "and --trace follows it; a trace to /dev/full or to a reader that goes away is dropped and the game goes on"
