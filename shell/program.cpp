@@ -10,12 +10,14 @@
 
 #include "About.h"
 #include "Unit1.h"
+#include "after_paint.h"
 #include "assets.h"
 #include "gamepad.h"
 #include "gamepad_link.h"
 #include "recorded_run.h"
 #include "settings_store.h"
 #include "sound_player.h"
+#include "store_refusal.h"
 #include "time_of_day_random.h"
 
 namespace vinelark {
@@ -46,6 +48,12 @@ Program::Program(const QString& playFile, Desktop desktop)
   shown_ = user_.get();
 
   form_ = std::make_unique<TForm1>(*user_);
+  // A write the user's settings file refuses is told on stderr and once in
+  // a message box.
+  if (ownSettings_) {
+    ownSettings_->SetRefusalHandler(
+        [this](const QString& location, const QString& reason) { TellStoreRefusal(*form_, location, reason); });
+  }
   form_->setWindowTitle(QString::fromLatin1(kApplicationTitle));
   // One size while the dialog comes up; every size once the unit shows.
   form_->setWindowIcon(QIcon(QStringLiteral(":/icons/vinelark-64.png")));
@@ -62,13 +70,16 @@ Program::Program(const QString& playFile, Desktop desktop)
   about_ = std::make_unique<TAboutForm>();
   TSplashForm::Hooks splashHooks = desktop_.splash;
   splashHooks.played = [this, played = desktop_.splash.played] {
-    Played();
+    RunAfterNextPaint(*form_, [this] { Played(); });
     if (played) played();
   };
   splash_ = std::make_unique<TSplashForm>(*this, splashHooks);
   GameKeeper::Hooks keeperHooks = desktop_.keeper;
   if (!keeperHooks.now) keeperHooks.now = desktop_.now;
   keeper_ = std::make_unique<GameKeeper>(*this, keeperHooks);
+  // --trace follows whatever the window shows, a playback's lines between
+  // the two lines that mark it.
+  if (desktop_.trace != nullptr) keeper_->SetPlaybackTrace(desktop_.trace, [this] { run_->Flush(); });
   view_->AddTo(splash_->PM_Options);
 
   // The one pause, as the window, the menu (the keeper's item) and the sound
@@ -82,14 +93,18 @@ Program::Program(const QString& playFile, Desktop desktop)
     }
   });
   splash_->show();
+  // The pictures of a stored size are made while the user looks at the
+  // dialog, not before it shows, nor after PLAY.
+  RunAfterNextPaint(*splash_, [this] { form_->MakePictures(); });
 }
 
 Program::~Program() = default;
 
 void Program::Played() {
   // Gamepads (SDL's joystick side only, never its audio) and the icon at
-  // every size wait until the unit is on the screen, so the dialog comes up
-  // as fast as ever; so does a game to play back.
+  // every size wait until the unit has been painted on the screen, so
+  // neither the dialog nor the unit waits for them; so does a game to play
+  // back.
   form_->setWindowIcon(LoadIcon());
   if (desktop_.gamepads) {
     gamepad_ = std::make_unique<Gamepad>();
