@@ -63,9 +63,13 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
   TForm1& form = program_.Form();
   QMenu& options = *program_.Splash().PM_Options;
   options.addSeparator();
-  PM_Rewind = AddMenuItem(options, form, QStringLiteral("Rewind\tHold Backspace"), {}, "PM_Rewind");
+  // Its key is held on the unit, where the event filter takes it; from the
+  // open menu it goes back ten seconds.
+  PM_Rewind = options.addAction(QStringLiteral("Rewind"));
+  PM_Rewind->setObjectName(QStringLiteral("PM_Rewind"));
+  PM_Rewind->setShortcut(QKeySequence(Qt::Key_Backspace));
+  PM_Rewind->setShortcutContext(Qt::WidgetShortcut);
   connect(PM_Rewind, &QAction::triggered, this, [this] {
-    // From the menu, a step of ten seconds.
     if (!BeginRewind()) return;
     rewindWallStart_ = WallNow() - kBackMs / kRewindSpeed;
     EndRewind();

@@ -17,7 +17,7 @@ fresh_home() {
   unset XDG_CONFIG_HOME QT_QPA_PLATFORM SDL_AUDIODRIVER
 }
 launch_program() {
-  (cd / && exec "$work/prefix/bin/vinelark" >"$work/log" 2>&1) &
+  (cd / && exec "$work/prefix/games/vinelark" >"$work/log" 2>&1) &
   pid=$!
   local dialog
   dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
@@ -64,7 +64,7 @@ fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
 # output in $work/log, past the dialog ($again set: a later run) and its
 # unit found; quit_program ends it by Esc. Both call the script's fail.
 launch_with() {
-  (cd "$work" && exec "$work/prefix/bin/vinelark" "$@" >"$work/log" 2>&1) &
+  (cd "$work" && exec "$work/prefix/games/vinelark" "$@" >"$work/log" 2>&1) &
   pid=$!
   local dialog
   dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
