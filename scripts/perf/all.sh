@@ -17,4 +17,5 @@ run window_cpu.sh 60
 run memory_peak.sh 180
 run recording_memory.sh
 run gamepad.sh
+run gamepad_mappings.sh 15
 exit $status
