@@ -20,9 +20,9 @@
 #include "Unit1.h"
 #include "engine.h"
 #include "live_game.h"
-#include "recorder.h"
-#include "replay_file.h"
-#include "script_sources.h"
+#include "recorded_run.h"
+#include "replay_codec.h"
+#include "script_player.h"
 #include "sound_player.h"
 #include "trace_writer.h"
 #include "version.h"
@@ -42,28 +42,14 @@ char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
 
 }  // namespace
 
-// A recorded game on its own clock, engine and in-memory store: the user's
-// settings are never touched by it.
+// A recorded game on its own engine and in-memory store, paced by the wall
+// clock: the user's settings are never touched by it.
 struct Playback {
-  Playback(ReplayScript&& file, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
+  Playback(ReplayScript&& script, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
            const LiveGame::TimeSource& now)
-      : script(std::move(file)),
-        store(script.settings),
-        random(script.randoms),
-        trace(clock, realSound, store, traceOut),
-        engine(clock, trace.Settings(), random, trace.Sound()),
-        live(engine, clock, now) {
-    engine.SetSoundOn(soundOn && script.sound);
-    trace.Follow(engine);
-    live.SetHaltCheck([this] { return random.RanOut(); });
-  }
+      : player(std::move(script), realSound, traceOut, soundOn), live(player, now) {}
 
-  ReplayScript script;
-  ScriptSettings store;
-  ScriptRandom random;
-  GameClock clock;
-  TraceTaps trace;
-  Engine engine;
+  ScriptPlayer player;
   LiveGame live;
 };
 
@@ -199,22 +185,10 @@ bool GameKeeper::PlayBack(const QString& path) {
   sound_.Resume();
   PM_Pause->setChecked(false);
 
-  std::vector<LiveGame::TimedInput> inputs;
-  inputs.reserve(script.events.size());
-  for (const ReplayEvent& ev : script.events) {
-    if (ev.action == ReplayAction::End) break;
-    inputs.push_back({ev.t, InputOf(ev)});
-  }
-  const int64_t end = EndOf(script);
   playback_ =
       std::make_unique<Playback>(std::move(script), sound_, user_.engine().State().SoundOn, playbackTrace_, hooks_.now);
   Playback* pb = playback_.get();
   pb->live.SetEndHandler([this, pb] {
-    if (pb->random.RanOut()) {
-      pb->trace.Drop();
-    } else {
-      pb->trace.Flush();
-    }
     // Told from inside the game's step: the game is left before anything goes.
     QTimer::singleShot(0, this, [this, pb] {
       if (playback_.get() == pb) PlaybackStopped();
@@ -222,15 +196,15 @@ bool GameKeeper::PlayBack(const QString& path) {
   });
   form_.ShowGame(pb->live);
   PM_StopPlayback->setEnabled(true);
-  pb->live.Play(std::move(inputs), end);
+  pb->live.Sync();
   return true;
 }
 
 void GameKeeper::PlaybackStopped() {
   // At the end of the file the unit stays on its last picture until the
   // user stops the playback; draws that ran out stop it at once.
-  if (!playback_->random.RanOut()) return;
-  const int64_t at = playback_->clock.Now();
+  if (playback_->player.Halted() != ScriptPlayer::Halt::DrawsRanOut) return;
+  const int64_t at = playback_->player.Now();
   StopPlayback();
   hooks_.message(kPlayTitle,
                  QStringLiteral("The recorded random draws ran out at %1 ms: the playback stopped.").arg(at));

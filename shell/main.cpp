@@ -22,7 +22,7 @@
 #include "gamepad_link.h"
 #include "keeper.h"
 #include "live_game.h"
-#include "recorder.h"
+#include "recorded_run.h"
 #include "settings_store.h"
 #include "sound_player.h"
 #include "time_of_day_random.h"
@@ -56,7 +56,6 @@ int main(int argc, char** argv) {
   QtSettingsStore settings;
   TimeOfDayRandom random;
   SoundPlayer sound;
-  GameClock clock;
   std::ofstream traceFile;
   if (!options.traceFile.isEmpty()) {
     traceFile.open(options.traceFile.toStdString(), std::ios::binary | std::ios::trunc);
@@ -66,10 +65,10 @@ int main(int argc, char** argv) {
     }
     traceFile.setf(std::ios::unitbuf);  // as it happens
   }
-  RecordedRun run(settings, random, sound, clock, traceFile.is_open() ? &traceFile : nullptr);
-  Engine engine(clock, run.Settings(), run.Random(), run.Sound());
+  RecordedRun run(settings, random, sound, traceFile.is_open() ? &traceFile : nullptr);
+  Engine engine(run.Settings(), run.Random(), run.Sound());
   run.Follow(engine);
-  LiveGame game(engine, clock);
+  LiveGame game(engine);
   game.AddInputObserver([&run](const Input& input, int64_t ms) { run.Took(input, ms); });
 
   TForm1 form(game);

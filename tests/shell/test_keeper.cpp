@@ -27,8 +27,8 @@
 #include "engine.h"
 #include "keeper.h"
 #include "live_game.h"
-#include "recorder.h"
-#include "replay_file.h"
+#include "recorded_run.h"
+#include "replay_codec.h"
 #include "replay_run.h"
 #include "settings_store.h"
 #include "sound_player.h"
@@ -51,7 +51,7 @@ std::string Replayed(const std::string& text) {
   std::string error;
   EXPECT_TRUE(ParseReplay(text, script, error)) << error;
   std::ostringstream out, err;
-  EXPECT_EQ(RunReplay(script, out, err), 0) << err.str();
+  EXPECT_EQ(RunReplay(std::move(script), out, err), 0) << err.str();
   return out.str();
 }
 
@@ -113,12 +113,12 @@ class Kept : public ::testing::Test {
   SeededRandom random{20261230};
   SilentSound silent;
   SoundPlayer player;  // never opened: pausing it does nothing
-  GameClock clock;
   std::ostringstream liveTrace;
-  RecordedRun run{settings, random, silent, clock, &liveTrace};
-  Engine engine{clock, run.Settings(), run.Random(), run.Sound()};
+  RecordedRun run{settings, random, silent, &liveTrace};
+  Engine engine{run.Settings(), run.Random(), run.Sound()};
+  GameClock& clock = engine.Clock();
   int64_t now = 0;
-  LiveGame live{engine, clock, [this] { return now; }};
+  LiveGame live{engine, [this] { return now; }};
   TForm1 form{live};
   QMenu options;
   std::vector<std::string> messages;

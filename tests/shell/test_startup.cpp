@@ -73,8 +73,8 @@ class Startup : public ::testing::Test {
   // Creates the windows in the program's order.
   void Launch() {
     store = std::make_unique<QtSettingsStore>();
-    engine = std::make_unique<Engine>(clock, *store, random, sound);
-    live = std::make_unique<LiveGame>(*engine, clock);
+    engine = std::make_unique<Engine>(*store, random, sound);
+    live = std::make_unique<LiveGame>(*engine);
     seam = std::make_unique<EngineTestSeam>(*engine);
     form = std::make_unique<TForm1>(*live);
     form->show();
@@ -107,7 +107,6 @@ class Startup : public ::testing::Test {
   SoundPlayer sound;
   std::unique_ptr<QtSettingsStore> store;
   TimeOfDayRandom random;
-  GameClock clock;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<LiveGame> live;
   std::unique_ptr<EngineTestSeam> seam;
