@@ -118,6 +118,7 @@ bool ParsesNow(const QString& path) {
 // The values this program keeps. A file that holds any other is somebody
 // else's.
 const char* const kOwnNames[] = {"SoundMode", "FirstRun", "HiScoreA", "HiScoreB", "Zoom", "UnlitSegments", "OnTop"};
+constexpr qint64 kMostOwnBytes = 1 << 20;
 
 // Whether text is plainly a settings file of ours: every line a blank, a
 // comment, a section, or NAME=VALUE in the general section with a name
@@ -280,8 +281,11 @@ QString QtSettingsStore::LeaveForeignLink() {
   }
   QFile theirs(path_);
   if (!theirs.open(QIODevice::ReadOnly)) return {};  // QSettings tells what is wrong with it
-  if (HoldsOnlyOurValues(theirs.readAll(), [this](const QString& name) { return OurName(name); })) return {};
+  // Ours is a few lines long: a file beyond this is somebody else's.
+  const QByteArray text = theirs.read(kMostOwnBytes + 1);
   theirs.close();
+  if (text.size() <= kMostOwnBytes && HoldsOnlyOurValues(text, [this](const QString& name) { return OurName(name); }))
+    return {};
   const QString aside = SetAside(true);
   if (aside.isEmpty()) return QStringLiteral("it is a link to another program's file and could not be replaced");
   SayOnStderr(QStringLiteral("Vinelark: the settings file %1 is a link to %2, which is not a settings file of this "
