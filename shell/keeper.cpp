@@ -20,6 +20,7 @@
 #include "Unit1.h"
 #include "engine.h"
 #include "live_game.h"
+#include "program.h"
 #include "recorded_run.h"
 #include "replay_codec.h"
 #include "script_player.h"
@@ -53,9 +54,15 @@ struct Playback {
   LiveGame live;
 };
 
-GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recording, SoundPlayer& sound, QMenu& options,
-                       Hooks hooks)
-    : QObject(nullptr), form_(form), user_(userGame), recording_(recording), sound_(sound), hooks_(std::move(hooks)) {
+GameKeeper::GameKeeper(Program& program, Hooks hooks)
+    : QObject(nullptr),
+      program_(program),
+      form_(program.Form()),
+      user_(program.UserGame()),
+      recording_(program.Run().Recording()),
+      sound_(program.Sound()),
+      hooks_(std::move(hooks)) {
+  QMenu& options = *program.Splash().PM_Options;
   if (!hooks_.savePath) {
     hooks_.savePath = [this](const QString& proposed) {
       return QFileDialog::getSaveFileName(&form_, kSaveTitle, proposed, QStringLiteral("Recorded games (*.txt)"));
@@ -87,22 +94,28 @@ GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recordin
   connect(PM_Save, &QAction::triggered, this, [this] { Save(); });
   connect(PM_PlayBack, &QAction::triggered, this, [this] { Open(); });
   connect(PM_StopPlayback, &QAction::triggered, this, [this] { StopPlayback(); });
-  connect(PM_Pause, &QAction::triggered, this, [this](bool checked) { SetPaused(checked); });
+  connect(PM_Pause, &QAction::triggered, this, [this](bool checked) { program_.SetPaused(checked); });
+  connect(&program_, &Program::pausedChanged, this, [this](bool paused) { PM_Pause->setChecked(paused); });
   form_.installEventFilter(this);
 }
 
 GameKeeper::~GameKeeper() {
-  if (playback_) form_.ShowGame(user_);
+  if (playback_) program_.Show(user_);
 }
+
+LiveGame* GameKeeper::PlaybackGame() { return playback_ ? &playback_->live : nullptr; }
 
 template <typename F>
 auto GameKeeper::PausedFor(F dialog) {
-  const bool wasPaused = form_.Game().Paused();
-  LiveGame* shown = &form_.Game();
-  PauseShown();  // CTRL of Ctrl+S is let go before the dialog takes the keyboard
+  LiveGame* shown = &program_.Shown();
+  const bool wasPaused = shown->Paused();
+  // CTRL of Ctrl+S is let go before the dialog takes the keyboard; the
+  // game's time stands still under the dialog, which is no pause to show.
+  form_.ReleaseKeys();
+  shown->SetPaused(true);
   auto result = dialog();
   // The dialog may have started a playback: only the game paused here resumes.
-  if (!wasPaused && shown == &form_.Game()) shown->SetPaused(false);
+  if (!wasPaused && shown == &program_.Shown()) shown->SetPaused(false);
   return result;
 }
 
@@ -179,11 +192,8 @@ bool GameKeeper::PlayBack(const QString& path) {
   if (playback_) StopPlayback();
   // The unit goes to the recording; the user's game is turned off first,
   // as the user would do it, and that too is kept in the user's run.
-  user_.SetPaused(false);
+  program_.SetPaused(false);
   if (user_.engine().State().GameState != GameState::Off) user_.Send({Input::Kind::Power});
-  form_.SetPausedLook(false);
-  sound_.Resume();
-  PM_Pause->setChecked(false);
 
   playback_ =
       std::make_unique<Playback>(std::move(script), sound_, user_.engine().State().SoundOn, playbackTrace_, hooks_.now);
@@ -194,7 +204,7 @@ bool GameKeeper::PlayBack(const QString& path) {
       if (playback_.get() == pb) PlaybackStopped();
     });
   });
-  form_.ShowGame(pb->live);
+  program_.Show(pb->live);
   PM_StopPlayback->setEnabled(true);
   pb->live.Sync();
   return true;
@@ -212,31 +222,10 @@ void GameKeeper::PlaybackStopped() {
 
 void GameKeeper::StopPlayback() {
   if (!playback_) return;
-  form_.ShowGame(user_);
   sound_.StopAll();
-  sound_.Resume();
-  form_.SetPausedLook(user_.Paused());
-  PM_Pause->setChecked(user_.Paused());
+  program_.Show(user_);
   PM_StopPlayback->setEnabled(false);
   playback_.reset();
-}
-
-void GameKeeper::SetPaused(bool paused) {
-  if (paused) {
-    PauseShown();
-    sound_.Pause();
-  } else {
-    form_.Game().SetPaused(false);
-    sound_.Resume();
-  }
-  form_.SetPausedLook(paused);
-  PM_Pause->setChecked(paused);
-}
-
-void GameKeeper::PauseShown() {
-  // Keys still held are let go first: a release while paused goes unheard.
-  form_.ReleaseKeys();
-  form_.Game().SetPaused(true);
 }
 
 bool GameKeeper::eventFilter(QObject* watched, QEvent* event) {
