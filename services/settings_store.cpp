@@ -15,9 +15,7 @@
 #include <utility>
 #include <vector>
 
-#ifndef Q_OS_WIN
 #include <sys/stat.h>
-#endif
 
 #include "settings_text.h"
 
@@ -25,7 +23,6 @@ namespace vinelark {
 
 namespace {
 
-#ifndef Q_OS_WIN
 // Nothing, or a regular file (links followed). Opening a named pipe waits
 // for a writer for ever, and a device or a folder is nobody's settings.
 bool RegularOrAbsent(const QString& path) {
@@ -33,14 +30,9 @@ bool RegularOrAbsent(const QString& path) {
   if (stat(QFile::encodeName(path).constData(), &info) != 0) return true;
   return S_ISREG(info.st_mode);
 }
-#endif
 
 // Why a write to the settings file could not be done, in plain words.
 QString DescribeAccessProblem(const QString& path) {
-#ifdef Q_OS_WIN
-  (void)path;
-  return QStringLiteral("the registry refused the write");
-#else
   const QFileInfo file(path);
   if (file.isDir()) return QStringLiteral("it is a folder, not a file");
   if (!RegularOrAbsent(path)) return QStringLiteral("it is not a regular file");
@@ -52,10 +44,8 @@ QString DescribeAccessProblem(const QString& path) {
   if (file.exists() && !file.isWritable()) return QStringLiteral("the file is read-only");
   if (!probe.isWritable()) return QStringLiteral("the folder \"%1\" cannot be written").arg(probe.absoluteFilePath());
   return QStringLiteral("the system refused the write");
-#endif
 }
 
-#ifndef Q_OS_WIN
 // QSettings waits for ever for its lock. A writer holds it for a moment
 // only, so one that is still there after a second belongs to a dead run
 // (or is not a lock at all) and is cleared. What stands in the way when
@@ -96,9 +86,7 @@ QString FreeDamagedName(const QString& path) {
     name = base + QStringLiteral(".") + QString::number(n);
   return name;
 }
-#endif
 
-#ifndef Q_OS_WIN
 // Whether the file as it is now parses. QSettings objects on one path
 // share what was read from it, so a fresh one would not say; a copy under
 // a name of its own is read anew.
@@ -112,9 +100,7 @@ bool ParsesNow(const QString& path) {
   look.allKeys();
   return look.status() == QSettings::NoError;
 }
-#endif
 
-#ifndef Q_OS_WIN
 // The values this program keeps. A file that holds any other is somebody
 // else's.
 const char* const kOwnNames[] = {"SoundMode", "FirstRun", "HiScoreA", "HiScoreB", "Zoom", "UnlitSegments", "OnTop"};
@@ -137,7 +123,6 @@ bool HoldsOnlyOurValues(const QByteArray& text, const std::function<bool(const Q
   }
   return true;
 }
-#endif
 
 void SayOnStderr(const QString& line) {
   std::fputs((line + QStringLiteral("\n")).toLocal8Bit().constData(), stderr);
@@ -151,11 +136,6 @@ QtSettingsStore::QtSettingsStore() { Open(); }
 QtSettingsStore::~QtSettingsStore() = default;
 
 void QtSettingsStore::Open() {
-#ifdef Q_OS_WIN
-  settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
-                                          QStringLiteral("Tandrup"));
-  path_ = settings_->fileName();
-#else
   // QSettings reads our file (and the organisation's) the moment it is
   // made, so the user folder it would use comes from one made for a name
   // nobody has: that reads only files that do not exist.
@@ -164,19 +144,16 @@ void QtSettingsStore::Open() {
   settings_.reset();
   if (!RegularOrAbsent(path_)) return;
   settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
-#endif
   // Only our own key counts: no organisation-wide or system-wide values.
   settings_->setFallbacksEnabled(false);
 }
 
 bool QtSettingsStore::Ready() {
-#ifndef Q_OS_WIN
   // Checked each time: the file may be replaced while the program runs.
   if (!RegularOrAbsent(path_)) {
     settings_.reset();
     return false;
   }
-#endif
   if (!settings_) Open();
   return settings_ != nullptr;
 }
@@ -223,7 +200,6 @@ void QtSettingsStore::Store(const QString& name, const QString& text) {
   settings_->sync();
 }
 
-#ifndef Q_OS_WIN
 bool QtSettingsStore::OurName(const QString& name) const {
   const std::string key = SettingKey(name.toStdString());
   if (asked_.count(key) != 0) return true;
@@ -293,19 +269,15 @@ QString QtSettingsStore::LeaveForeignLink() {
                   .arg(path_, target, aside));
   return {};
 }
-#endif
 
 // Writes to the file; what went wrong, or nothing.
 QString QtSettingsStore::Save(const QString& name, const QString& text) {
   if (!Ready()) return DescribeAccessProblem(path_);
-#ifndef Q_OS_WIN
   if (const QString problem = LockProblem(path_); !problem.isEmpty()) return problem;
-#endif
   // Read first so that other spellings written meanwhile are found too;
   // the keys make QSettings read, which tells a damaged file.
   settings_->sync();
   settings_->allKeys();
-#ifndef Q_OS_WIN
   // A damaged file's status sticks to the object: look again, another
   // copy may have rewritten the file since.
   if (settings_->status() == QSettings::FormatError) {
@@ -313,7 +285,6 @@ QString QtSettingsStore::Save(const QString& name, const QString& text) {
     if (!problem.isEmpty()) return problem;
   }
   if (const QString problem = LeaveForeignLink(); !problem.isEmpty()) return problem;
-#endif
   Store(name, text);
   if (settings_->status() == QSettings::NoError) return {};
   const QString problem = DescribeAccessProblem(path_);
