@@ -32,10 +32,12 @@ constexpr Uint32 kSubsystems = SDL_INIT_GAMECONTROLLER;
 // SDL's own database holds about 2,000 lines for every system together; a
 // file beyond these is not a list of the user's pads. SDL's time to add a
 // mapping grows with the mappings it holds, so it is fed a few
-// milliseconds' worth at a time and the window keeps answering.
+// milliseconds' (and at most 500 lines') worth at a time and the window
+// keeps answering.
 constexpr qint64 kMostMappingBytes = 4 << 20;
 constexpr int kMostMappingLines = 10000;
 constexpr int kFeedMs = 4;
+constexpr size_t kFeedLines = 500;
 
 void SayOnStderr(const QString& line) {
   std::fputs((line + QStringLiteral("\n")).toLocal8Bit().constData(), stderr);
@@ -147,8 +149,8 @@ Gamepad::Gamepad(const Timing& timing, const QString& mappingsPath, QObject* par
   OpenNewPads();
   SetPollInterval();
   poll_.start();
-  // A file of the usual size is taken at once; a larger one as the event
-  // loop goes on.
+  // The first few hundred lines at once, any others as the event loop
+  // goes on.
   FeedMappings();
 }
 
@@ -160,7 +162,7 @@ void Gamepad::FeedMappings() {
     // SDL cannot read.
     if (SDL_GameControllerAddMapping(pendingMappings_[fedMappings_].constData()) >= 0) ++userMappings_;
     ++fedMappings_;
-    if (spent.elapsed() >= kFeedMs) break;
+    if (spent.elapsed() >= kFeedMs || fedMappings_ % kFeedLines == 0) break;
   }
   if (fedMappings_ < pendingMappings_.size()) {
     if (!feed_.isActive()) feed_.start(0);

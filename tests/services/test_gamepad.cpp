@@ -413,7 +413,8 @@ TEST_F(GamepadTest, MadeUpMappingsFilesAreTakenWithinBoundsAndWithoutHoldingTheL
 
     testing::internal::CaptureStderr();
     gamepad_ = std::make_unique<Gamepad>(QuickTiming(), Gamepad::UserMappingsPath());
-    // The event loop's next turn comes before a large file is all taken.
+    // The event loop's next turn comes before a large file is all taken:
+    // SDL gets a few hundred lines at a time.
     int takenAtNextTurn = -1;
     QTimer::singleShot(0, [&] { takenAtNextTurn = gamepad_->UserMappings(); });
     const bool done = RunUntil([&] { return gamepad_->UserMappings() >= f.mappings && takenAtNextTurn >= 0; }, 60000);
