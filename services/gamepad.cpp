@@ -12,7 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "stderr_line.h"
 
 namespace vinelark {
 
@@ -38,11 +39,6 @@ constexpr qint64 kMostMappingBytes = 4 << 20;
 constexpr int kMostMappingLines = 10000;
 constexpr int kFeedMs = 4;
 constexpr size_t kFeedLines = 500;
-
-void SayOnStderr(const QString& line) {
-  std::fputs((line + QStringLiteral("\n")).toLocal8Bit().constData(), stderr);
-  std::fflush(stderr);
-}
 
 // The lines of the mappings file for the platform SDL runs on, as SDL
 // itself picks them: a "platform:" field naming it, up to a comma. Empty,

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "settings_text.h"
+#include "stderr_line.h"
 
 namespace vinelark {
 
@@ -122,11 +123,6 @@ bool HoldsOnlyOurValues(const QByteArray& text, const std::function<bool(const Q
     if (equals <= 0 || !inGeneral || !ours(QString::fromUtf8(line.left(equals).trimmed()))) return false;
   }
   return true;
-}
-
-void SayOnStderr(const QString& line) {
-  std::fputs((line + QStringLiteral("\n")).toLocal8Bit().constData(), stderr);
-  std::fflush(stderr);
 }
 
 }  // namespace
