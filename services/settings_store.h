@@ -3,6 +3,7 @@
 // user on Windows, $XDG_CONFIG_HOME/Quorvel/Tandrup.conf elsewhere.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +37,12 @@ class QtSettingsStore : public SettingsStore {
   // replaced by a file, never followed.
   void WriteInteger(const std::string& name, int value) override;
 
+  // Told of the first refused write of the run (where the values live and
+  // why it failed), after the line on stderr: the program shows it to the
+  // user. Never called again in the run.
+  using RefusalHandler = std::function<void(const QString& location, const QString& reason)>;
+  void SetRefusalHandler(RefusalHandler handler) { onRefusal_ = std::move(handler); }
+
   // True once a write was refused by the backing store in this run.
   bool WriteFailed() const { return writeFailed_; }
   // Where the values live (a file path, or a registry path on Windows).
@@ -61,6 +68,7 @@ class QtSettingsStore : public SettingsStore {
   // Every name asked for this run, by SettingKey: values of ours too.
   std::set<std::string> asked_;
   bool writeFailed_ = false;
+  RefusalHandler onRefusal_;
 };
 
 }  // namespace vinelark
