@@ -13,7 +13,6 @@ shots="${2:-}"
 . "$(dirname "$0")/../installed_program.sh"
 installed_run "$build"
 
-again=""
 launch_with --trace live.trace
 xdotool mousemove $((mx + 230)) $((my + 461)) click 1; sleep 0.3           # power
 xdotool mousemove $((mx + 291)) $((my + 458)) click 1; sleep 0.3           # game B
@@ -53,7 +52,6 @@ grep -q ' Im_Man' "$work/replayed.trace" || fail "the man never moved in the tra
 
 # --play by a relative name from the folder the program starts in.
 cp "$saved" "$work/kept.txt"
-again=again
 launch_with --play kept.txt --trace played.trace
 sleep 2
 import -window root "$work/playing.png"

@@ -26,7 +26,6 @@ final_picture() {
 }
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
-again=""
 launch_with --trace live.trace
 xdotool mousemove $((mx + 230)) $((my + 461)) click 1; sleep 0.3           # power
 xdotool mousemove $((mx + 353)) $((my + 457)) mousedown 1; sleep 0.4; xdotool mouseup 1
@@ -73,7 +72,6 @@ cmp "$work/live.picture" "$work/replayed.picture" || {
 }
 
 # The saved game played back: its sign over the LCD.
-again=again
 launch_with --play "$saved"
 sleep 2
 shot playback.png
