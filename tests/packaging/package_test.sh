@@ -24,11 +24,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
-field Description | head -1 | grep -q 'game' || fail "Description: $(field Description | head -1)"
-[ "$(field Description | wc -l)" -ge 3 ] || fail "no long description"
+# Fields read whole first: under pipefail a reader that stops early (head,
+# grep -q) can fail the writer with SIGPIPE, now and then, on a busy machine.
+description="$(field Description)"
+[[ "${description%%$'\n'*}" == *game* ]] || fail "Description: ${description%%$'\n'*}"
+[ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description"
 # Computed from the binaries: the libraries both programs link.
+depends="$(field Depends | tr ',' '\n')"
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-mixer-2.0-0; do
-  field Depends | tr ',' '\n' | grep -q "^ *$lib " || fail "Depends lacks $lib: $(field Depends)"
+  grep -q "^ *$lib " <<<"$depends" || fail "Depends lacks $lib: $(field Depends)"
 done
 dpkg-deb -I "$deb" >"$work/info" || fail "dpkg-deb -I"
 grep -q "Installed-Size:" "$work/info" || fail "no Installed-Size"
