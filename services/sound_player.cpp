@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <system_error>
+#include <thread>
 
 namespace vinelark {
 
@@ -181,6 +183,20 @@ void SoundPlayer::Resume() {
   if (!mixerOpen_) return;
   ++sdlCalls_;
   Mix_Resume(-1);
+}
+
+bool SoundPlayer::CloseSoundWithin(std::chrono::milliseconds bound) {
+  if (!sdlUp_) return true;
+  StopAll();
+  std::packaged_task<void()> close([this] { CloseSound(); });
+  std::future<void> closed = close.get_future();
+  std::thread closer(std::move(close));
+  if (closed.wait_for(bound) == std::future_status::ready) {
+    closer.join();
+    return true;
+  }
+  closer.detach();
+  return false;
 }
 
 void SoundPlayer::CloseSound() {
