@@ -84,7 +84,7 @@ head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-ma
   fail "copyright: not machine-readable"
 grep -qx 'Files: \*' "$copyright" && grep -qx 'License: Expat' "$copyright" || fail "copyright: no licence for every file"
 grep -q '^ Permission is hereby granted, free of charge' "$copyright" || fail "copyright: no licence text"
-zcat "$usr/share/doc/vinelark/changelog.gz" | head -1 | grep -q "^vinelark ($version) " || fail "changelog: not $version"
+zcat "$usr/share/doc/vinelark/changelog.gz" | sed -n 1p | grep -q "^vinelark ($version) " || fail "changelog: not $version"
 
 # Both pages render, without a warning from groff, with their sections.
 for page in vinelark vinelark-replay; do
