@@ -20,7 +20,7 @@ launch_program() {
   (cd / && exec "$work/prefix/games/vinelark" >"$work/log" 2>&1) &
   pid=$!
   local dialog
-  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
+  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | sed -n 1p)"
   [ -n "$dialog" ] || { echo "no start-up dialog"; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   dx=$X dy=$Y
@@ -94,7 +94,7 @@ launch_with() {
   (cd "$work" && exec "$work/prefix/games/vinelark" "$@" >"$work/log" 2>&1) &
   pid=$!
   local dialog
-  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
+  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | sed -n 1p)"
   [ -n "$dialog" ] || fail "no start-up dialog"
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   dx=$X dy=$Y

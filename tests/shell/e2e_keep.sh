@@ -33,7 +33,7 @@ if [ -n "$shots" ]; then
 fi
 xdotool mousemove $((mx + 258)) $((my + 300)) key ctrl+s; sleep 1.5
 xdotool key Return; sleep 1                                                # the proposed name
-saved="$(ls "$HOME"/Documents/vinelark-*-B-*.txt 2>/dev/null | head -1)"
+saved="$(ls "$HOME"/Documents/vinelark-*-B-*.txt 2>/dev/null | sed -n 1p)"
 [ -n "$saved" ] || fail "no saved game in $HOME/Documents: $(ls "$HOME/Documents")"
 quit_program
 

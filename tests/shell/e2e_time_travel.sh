@@ -53,7 +53,7 @@ if [ -n "$shots" ]; then
 fi
 xdotool mousemove $((mx + 258)) $((my + 300)) key ctrl+s; sleep 1.5
 xdotool key Return; sleep 1                                                # the proposed name
-saved="$(ls "$HOME"/Documents/vinelark-*-A-*.txt 2>/dev/null | head -1 || true)"
+saved="$(ls "$HOME"/Documents/vinelark-*-A-*.txt 2>/dev/null | sed -n 1p || true)"
 [ -n "$saved" ] || fail "no saved game in $HOME/Documents: $(ls "$HOME/Documents")"
 [ -s "$HOME/.config/Quorvel/states/state1.txt" ] || fail "no state in the settings folder's states/"
 quit_program
