@@ -352,7 +352,7 @@ function keepPicturesOffline(d, names) {
   if (!("caches" in window) || !navigator.serviceWorker?.controller) return;
   caches
     .open(CACHE)
-    .then((cache) => cache.addAll(names.map((n) => pictureUrl(n, d))))
+    .then((cache) => cache.addAll([...names.map((n) => pictureUrl(n, d)), $("start-picture").getAttribute("src")]))
     .catch(() => undefined);
 }
 
@@ -1020,6 +1020,13 @@ if (DEBUG) {
     latencies: () => ({ sound: [...soundLatencies], input: [...inputLatencies] }),
     audioLatency: () => (audio ? { base: audio.baseLatency ?? 0, output: audio.outputLatency ?? 0 } : null),
     playText: (text) => playBackText(text, "test.txt"),
+    // Where an element of the layout is on the page, in CSS pixels.
+    box: (name) => {
+      const e = byName.get(name);
+      const r = canvas.getBoundingClientRect();
+      const k = r.width / FACE_W;
+      return { x: r.left + e.x * k, y: r.top + e.y * k, w: e.w * k, h: e.h * k };
+    },
     ready: picturesReady,
   };
 }
