@@ -11,9 +11,9 @@
 
 #include "engine.h"
 #include "layout.h"
-#include "recorder.h"
-#include "replay_file.h"
-#include "script_sources.h"
+#include "recorded_run.h"
+#include "replay_codec.h"
+#include "script_player.h"
 #include "settings_text.h"
 #include "time_of_day_random.h"
 #include "trace_writer.h"
@@ -76,81 +76,21 @@ int32_t view[kViewSize];
 
 struct UserGame {
   explicit UserGame(bool traced)
-      : run(store, random, sound, clock, traced ? &trace : nullptr),
-        engine(clock, run.Settings(), run.Random(), run.Sound()) {
+      : run(store, random, sound, traced ? &trace : nullptr), engine(run.Settings(), run.Random(), run.Sound()) {
     run.Follow(engine);
   }
   std::ostringstream trace;
-  GameClock clock;
   RecordedRun run;
   Engine engine;
 };
 
-// A recorded game on its own clock, engine and in-memory store: the user's
-// settings are never touched by it. Its inputs land at exactly their
-// millisecond; its time stops at its end or when its draws run out.
+// A recorded game on its own engine and in-memory store, played by the
+// shared script player: the user's settings are never touched by it.
 struct Playback {
-  Playback(ReplayScript&& file, bool soundOn, bool traced)
-      : script(std::move(file)),
-        store(script.settings),
-        random(script.randoms),
-        taps(clock, sound, store, traced ? &trace : nullptr),
-        engine(clock, taps.Settings(), random, taps.Sound()) {
-    engine.SetSoundOn(soundOn && script.sound);
-    taps.Follow(engine);
-    end = EndOf(script);
-  }
-  ReplayScript script;
-  ScriptSettings store;
-  ScriptRandom random;
-  GameClock clock;
+  Playback(ReplayScript&& script, bool soundOn, bool traced)
+      : player(std::move(script), sound, traced ? &trace : nullptr, soundOn) {}
   std::ostringstream trace;
-  TraceTaps taps;
-  Engine engine;
-  size_t next = 0;
-  int64_t end = 0;
-  int state = 0;  // 0 playing, 1 at its end, 2 its draws ran out
-
-  void Stop(int why) {
-    state = why;
-    if (why == 2) taps.Drop();
-    else taps.Flush();
-  }
-  // Runs the ticks up to t; false when the draws ran out on the way.
-  bool TicksTo(int64_t t) {
-    while (clock.FireNext(t)) {
-      if (random.RanOut()) {
-        Stop(2);
-        return false;
-      }
-    }
-    if (t > clock.Now()) clock.AdvanceTo(t);
-    return true;
-  }
-  void RunTo(int64_t t) {
-    if (state != 0) return;
-    if (t > end) t = end;
-    while (next < script.events.size() && script.events[next].t <= t &&
-           script.events[next].action != ReplayAction::End) {
-      const ReplayEvent& ev = script.events[next++];
-      if (!TicksTo(ev.t)) return;
-      engine.Apply(InputOf(ev));
-      if (random.RanOut()) {
-        Stop(2);
-        return;
-      }
-    }
-    if (!TicksTo(t)) return;
-    if (t >= end) Stop(1);
-  }
-  int64_t NextDue() const {
-    if (state != 0) return -1;
-    int64_t due = clock.NextDue();
-    if (next < script.events.size() && script.events[next].action != ReplayAction::End &&
-        (due < 0 || script.events[next].t < due))
-      due = script.events[next].t;
-    return due < 0 || due > end ? end : due;
-  }
+  ScriptPlayer player;
 };
 
 bool traced = false;
@@ -158,8 +98,8 @@ std::unique_ptr<UserGame> user;
 std::unique_ptr<Playback> playback;
 std::string text;  // the last text handed to the page
 
-Engine& Shown() { return playback ? playback->engine : user->engine; }
-GameClock& ShownClock() { return playback ? playback->clock : user->clock; }
+Engine& Shown() { return playback ? playback->player.engine() : user->engine; }
+GameClock& ShownClock() { return Shown().Clock(); }
 
 const char* Hand(std::string s) {
   text = std::move(s);
@@ -186,18 +126,18 @@ EMSCRIPTEN_KEEPALIVE void vl_set_sound(int soundOn) { user->engine.SetSoundOn(so
 // The shown game's time and its next wake-up (-1: nothing due).
 EMSCRIPTEN_KEEPALIVE double vl_now() { return static_cast<double>(ShownClock().Now()); }
 EMSCRIPTEN_KEEPALIVE double vl_next_due() {
-  return static_cast<double>(playback ? playback->NextDue() : user->clock.NextDue());
+  return static_cast<double>(playback ? playback->player.NextDue() : user->engine.Clock().NextDue());
 }
 
 // Runs the shown game up to game millisecond t. For a playback: 0 while it
-// plays, 1 at its end, 2 when its draws ran out.
+// plays, 1 at its end, 2 when its draws ran out (ScriptPlayer::Halt).
 EMSCRIPTEN_KEEPALIVE int vl_run_to(double t) {
   const auto ms = static_cast<int64_t>(t);
   if (playback) {
-    playback->RunTo(ms);
-    return playback->state;
+    playback->player.RunTo(ms);
+    return static_cast<int>(playback->player.Halted());
   }
-  if (ms > user->clock.Now()) user->clock.AdvanceTo(ms);
+  if (ms > user->engine.Clock().Now()) user->engine.Clock().AdvanceTo(ms);
   return 0;
 }
 
@@ -206,7 +146,7 @@ EMSCRIPTEN_KEEPALIVE int vl_input(int kind, int key) {
   if (playback) return 0;
   const Input input{static_cast<Input::Kind>(kind), static_cast<Key>(key)};
   user->engine.Apply(input);
-  user->run.Took(input, user->clock.Now());
+  user->run.Took(input, user->engine.Clock().Now());
   return 1;
 }
 
@@ -254,7 +194,7 @@ EMSCRIPTEN_KEEPALIVE const char* vl_recording(const char* comments) {
   std::vector<std::string> lines;
   std::istringstream in(comments);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return Hand(user->run.Recording().ReplayText(lines, user->clock.Now(), user->engine.State().SoundOn));
+  return Hand(user->run.Recording().ReplayText(lines, user->engine.Clock().Now(), user->engine.State().SoundOn));
 }
 EMSCRIPTEN_KEEPALIVE int vl_game_mode() { return user->engine.State().GameMode; }
 EMSCRIPTEN_KEEPALIVE int vl_score() { return user->engine.State().Score; }
@@ -282,12 +222,6 @@ EMSCRIPTEN_KEEPALIVE const char* vl_play(const char* file) {
 }
 
 EMSCRIPTEN_KEEPALIVE int vl_playing() { return playback ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE double vl_playback_stopped_at() {
-  return playback ? static_cast<double>(playback->clock.Now()) : 0;
-}
 EMSCRIPTEN_KEEPALIVE void vl_stop_playback() { playback.reset(); }
-
-// The hi-score reset of the menu, on the user's game.
-EMSCRIPTEN_KEEPALIVE void vl_reset_hiscores() { user->engine.PM_8HiscoreClick(); }
 
 }  // extern "C"
