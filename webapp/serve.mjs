@@ -26,9 +26,18 @@ export function serve(folder, port = 8642, host = "127.0.0.1") {
       if (path.endsWith("/")) path += "index.html";
       const file = normalize(join(root, path));
       if (file !== root && !file.startsWith(root + sep)) throw new Error("outside");
-      if (!(await stat(file)).isFile()) throw new Error("not a file");
+      const info = await stat(file);
+      if (!info.isFile()) throw new Error("not a file");
+      // Revalidated, not sent again: the worker's copy costs no second transfer.
+      const modified = new Date(Math.floor(info.mtimeMs / 1000) * 1000).toUTCString();
+      if (request.headers["if-modified-since"] === modified) {
+        response.writeHead(304, { "Last-Modified": modified, "Cache-Control": "no-cache" });
+        response.end();
+        return;
+      }
       const body = await readFile(file);
       response.writeHead(200, {
+        "Last-Modified": modified,
         "Content-Type": TYPES[extname(file)] ?? "application/octet-stream",
         "Content-Length": body.length,
         "Cache-Control": "no-cache",

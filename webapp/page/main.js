@@ -148,6 +148,7 @@ const userPacer = new Pacer(0);
 let playbackPacer = null;
 let playbackState = 0; // 0 playing, 1 at its end, 2 draws ran out
 let timer = 0;
+const tickLateness = []; // [due game ms, ms late], with #debug
 const pacer = () => playbackPacer ?? userPacer;
 
 function catchUp() {
@@ -158,6 +159,14 @@ function catchUp() {
   if (next >= 0 && target - next > STALL_MS) {
     p.offset += target - next;
     target = next;
+  }
+  // Tick by tick, so each one's lateness can be told (with #debug).
+  let due = next;
+  while (DEBUG && due >= 0 && due <= target && api.runTo(due) === 0) {
+    if (tickLateness.length < 100000) tickLateness.push([due, performance.now() - p.offset - due]);
+    const after = api.nextDue();
+    if (after <= due) break;
+    due = after;
   }
   const state = api.runTo(target);
   if (playbackPacer && state !== playbackState) {
@@ -1017,7 +1026,7 @@ if (DEBUG) {
     recording: () => recordingText(),
     gameTime: () => api.now(),
     playing: () => playbackPacer !== null && playbackState === 0,
-    latencies: () => ({ sound: [...soundLatencies], input: [...inputLatencies] }),
+    latencies: () => ({ sound: [...soundLatencies], input: [...inputLatencies], ticks: tickLateness.slice() }),
     audioLatency: () => (audio ? { base: audio.baseLatency ?? 0, output: audio.outputLatency ?? 0 } : null),
     playText: (text) => playBackText(text, "test.txt"),
     // Where an element of the layout is on the page, in CSS pixels.
