@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every performance figure in turn (about ten minutes). Run on an idle
+# Every performance figure in turn (about half an hour). Run on an idle
 # machine: the CPU and timing figures share the cores with anything else.
 # Usage: scripts/perf/all.sh BUILD_DIR
 set -euo pipefail
@@ -17,4 +17,5 @@ run window_cpu.sh 60
 run memory_peak.sh 180
 run recording_memory.sh
 run gamepad.sh
+run web.sh 10
 exit $status

@@ -284,14 +284,19 @@ function afterEngine() {
     api.soundsTaken();
   }
   const now = new Int32Array(vl.HEAP32.buffer, api.view(), VIEW_SIZE);
-  let changed = false;
   for (let i = 0; i < VIEW_SIZE; ++i) {
     if (now[i] !== shown[i]) {
       shown[i] = now[i];
-      changed = true;
+      requestPaint(viewElement(i));
     }
   }
-  if (changed) requestPaint();
+}
+
+// The element a value of the view shows itself on.
+function viewElement(i) {
+  if (i < SEGMENTS) return segmentElement[i];
+  if (i < SEGMENTS + 10) return digitElement[((i - SEGMENTS) % 5) + 1];
+  return byName.get(["Puls_Jump", "Puls_Start", "Puls_GameOn", "Puls_Game"][i - SEGMENTS - 10]);
 }
 
 // ---------------------------------------------------------------------------
@@ -389,10 +394,39 @@ function layoutUnit() {
   requestPaint();
 }
 
-function requestPaint() {
+// Paints, at the next frame, the places of the elements given since the
+// last one (every place when none is given).
+let dirty = []; // elements, or null for everything
+function requestPaint(element) {
+  if (dirty !== null) {
+    if (element) dirty.push(element);
+    else dirty = null;
+  }
   if (framePending) return;
   framePending = true;
   requestAnimationFrame(paint);
+}
+const meets = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+
+// The face, scaled to the canvas once per size: each paint then copies
+// pixels one to one.
+let face = null;
+function drawFace() {
+  const img = pictures.get("Im_Base");
+  if (!img || !img.complete || img.naturalWidth === 0) return;
+  if (!face || face.width !== canvas.width || face.height !== canvas.height || face.source !== img) {
+    face = document.createElement("canvas");
+    face.width = canvas.width;
+    face.height = canvas.height;
+    face.source = img;
+    const f = face.getContext("2d");
+    f.imageSmoothingQuality = "high";
+    f.drawImage(img, 0, 0, face.width, face.height);
+  }
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.drawImage(face, 0, 0);
+  ctx.restore();
 }
 
 function draw(name, e) {
@@ -403,20 +437,28 @@ function draw(name, e) {
 function paint() {
   framePending = false;
   if (pictures.size === 0) return;
+  // Only the places that changed, one pixel wider for the smoothing at
+  // their edges; everything when asked, or while the pause layer shows.
+  const places = dirty === null || pausedLook ? null : dirty.map((e) => ({ x: e.x - 1, y: e.y - 1, w: e.w + 2, h: e.h + 2 }));
+  dirty = [];
   const k = canvas.width / FACE_W;
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.clearRect(0, 0, canvas.width, canvas.height);
   ctx.setTransform(k, 0, 0, canvas.height / FACE_H, 0, 0);
   ctx.save();
+  ctx.beginPath();
+  if (places === null) ctx.rect(0, 0, FACE_W, FACE_H);
+  else for (const r of places) ctx.rect(r.x, r.y, r.w, r.h);
+  ctx.clip();
+  ctx.clearRect(0, 0, FACE_W, FACE_H);
   ctx.clip(outline);
   ctx.imageSmoothingEnabled = true;
   ctx.imageSmoothingQuality = "high";
   const litOf = new Map();
   for (let id = 0; id < SEGMENTS; ++id) if (segmentElement[id]) litOf.set(segmentElement[id], view.lit(id));
   for (const e of elements) {
+    if (places !== null && !places.some((r) => meets(r, e))) continue;
     switch (e.name) {
       case "Im_Base":
-        draw("Im_Base", e);
+        drawFace();
         continue;
       case "Puls_Jump":
         if (view.jumpShown()) draw("Puls_Jump", e);
