@@ -82,7 +82,7 @@ say(`vinelark-web.wasm: ${kb(statSync(join(site, "vinelark-web.wasm")).size)}, v
 // --- Tick timing, three ways at once, and CPU ----------------------------------
 // The longest recorded games, one after the other, keep the ticks coming.
 const games = ["a_levels_to_12_and_back_to_9", "b_six_rescues", "start_held_across_game_over"].map((n) =>
-  readFileSync(join(sourceRoot, "tests", "replays", `${n}.txt`), "utf8"),
+  readFileSync(join(sourceRoot, "tests", "recorded_games", `${n}.txt`), "utf8"),
 );
 // Headless Chromium paints at its own 60 frames a second whatever CDP
 // asks; a screen of another rate is stood in for by a requestAnimationFrame
