@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs to build, run and test.
+# Installs the Debian packages the project needs to build, run and test, and
+# the web edition's npm test tools as webapp/package-lock.json pins them.
 # Does nothing when everything is already present.
 set -euo pipefail
 

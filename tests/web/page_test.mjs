@@ -158,6 +158,13 @@ const tests = {
       assert.equal(await page.$eval("#message-title", (e) => e.textContent), "Play back a game");
       await page.click("#message-ok");
     }
+    // The unit's context menu offers the same items as the menu button.
+    const face = await centre(page, "Im_ScreenTop");
+    await page.mouse.click(face.x, face.y, { button: "right" });
+    const items = await page.$$eval("#menu:not([hidden]) li", (l) => l.map((i) => i.textContent));
+    for (const caption of ["About...", "Reset Hiscores", "Play back a game...", "Pause", "Fit", "Save picture..."])
+      assert.ok(items.some((i) => i.startsWith(caption)), `the menu has "${caption}"`);
+    await page.keyboard.press("Escape");
     // The user's game goes on.
     await mouseOn(page, "Puls_GameOn", "click");
     await advance(page, 100);

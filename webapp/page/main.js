@@ -591,8 +591,10 @@ canvas.addEventListener("pointerdown", (event) => {
   }
   // One mouse: a press whose release never came is let go first.
   if (event.pointerType === "mouse") for (const [id, h] of held) if (h.key === null) letGo(id, null);
+  // Only the three console buttons act; the face, the screen and the
+  // pictured joystick and jump button take no mouse.
   const e = elementAt(p);
-  if (e === null) return;
+  if (e === null || !["Puls_GameOn", "Puls_Game", "Puls_Start"].includes(e.name)) return;
   canvas.setPointerCapture(event.pointerId);
   held.set(event.pointerId, { element: e, key: null });
   if (e.name === "Puls_Game") send(KIND.Game, 0, event.timeStamp);
