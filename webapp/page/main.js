@@ -384,6 +384,12 @@ function layoutUnit() {
   const ratio = window.devicePixelRatio || 1;
   canvas.width = Math.round(cssW * ratio);
   canvas.height = Math.round(cssH * ratio);
+  lcdCanvas.style.left = `${parseFloat(canvas.style.left) + lcdBox.x * scale}px`;
+  lcdCanvas.style.top = `${parseFloat(canvas.style.top) + lcdBox.y * scale}px`;
+  lcdCanvas.style.width = `${lcdBox.w * scale}px`;
+  lcdCanvas.style.height = `${lcdBox.h * scale}px`;
+  lcdCanvas.width = Math.round(lcdBox.w * scale * ratio);
+  lcdCanvas.height = Math.round(lcdBox.h * scale * ratio);
   const wanted = scale * ratio;
   const d = wanted <= 1 ? 1 : wanted <= 2 ? 2 : 3;
   if (d !== density) {
@@ -394,13 +400,26 @@ function layoutUnit() {
   requestPaint();
 }
 
+// Two layers: the face with its buttons, shaped by the outline, and over
+// its screen a canvas of the screen's size for the segments, so a change of
+// the LCD repaints (and hands the compositor) only the screen.
+const lcdBox = byName.get("Im_ScreenTop");
+const lcdCanvas = document.createElement("canvas");
+lcdCanvas.id = "lcd";
+canvas.after(lcdCanvas);
+const layers = {
+  face: { canvas, ctx, box: { x: 0, y: 0, w: FACE_W, h: FACE_H }, dirty: null, outline: true },
+  lcd: { canvas: lcdCanvas, ctx: lcdCanvas.getContext("2d"), box: lcdBox, dirty: null, outline: false },
+};
+const layerOf = (e) => (isSegment(e) ? layers.lcd : layers.face);
+
 // Paints, at the next frame, the places of the elements given since the
-// last one (every place when none is given).
-let dirty = []; // elements, or null for everything
+// last one (every place of both layers when none is given).
 function requestPaint(element) {
-  if (dirty !== null) {
-    if (element) dirty.push(element);
-    else dirty = null;
+  for (const layer of element ? [layerOf(element)] : [layers.face, layers.lcd]) {
+    if (layer.dirty === null) continue;
+    if (element) layer.dirty.push(element);
+    else layer.dirty = null;
   }
   if (framePending) return;
   framePending = true;
@@ -429,57 +448,86 @@ function drawFace() {
   ctx.restore();
 }
 
+let target = ctx;
 function draw(name, e) {
   const img = pictures.get(name);
-  if (img && img.complete && img.naturalWidth > 0) ctx.drawImage(img, e.x, e.y, e.w, e.h);
+  if (img && img.complete && img.naturalWidth > 0) target.drawImage(img, e.x, e.y, e.w, e.h);
 }
 
 function paint() {
   framePending = false;
   if (pictures.size === 0) return;
+  paintLayer(layers.face);
+  paintLayer(layers.lcd);
+  if (firstPaint) {
+    firstPaint = false;
+    performance.mark("vinelark-unit-painted");
+  }
+}
+
+function paintLayer(layer) {
   // Only the places that changed, one pixel wider for the smoothing at
   // their edges; everything when asked, or while the pause layer shows.
-  const places = dirty === null || pausedLook ? null : dirty.map((e) => ({ x: e.x - 1, y: e.y - 1, w: e.w + 2, h: e.h + 2 }));
-  dirty = [];
-  const k = canvas.width / FACE_W;
-  ctx.setTransform(k, 0, 0, canvas.height / FACE_H, 0, 0);
-  ctx.save();
-  ctx.beginPath();
-  if (places === null) ctx.rect(0, 0, FACE_W, FACE_H);
-  else for (const r of places) ctx.rect(r.x, r.y, r.w, r.h);
-  ctx.clip();
-  ctx.clearRect(0, 0, FACE_W, FACE_H);
-  ctx.clip(outline);
-  ctx.imageSmoothingEnabled = true;
-  ctx.imageSmoothingQuality = "high";
-  const litOf = new Map();
-  for (let id = 0; id < SEGMENTS; ++id) if (segmentElement[id]) litOf.set(segmentElement[id], view.lit(id));
+  const all = layer.dirty === null || (layer === layers.lcd && pausedLook);
+  const places = all ? null : layer.dirty.map((e) => ({ x: e.x - 1, y: e.y - 1, w: e.w + 2, h: e.h + 2 }));
+  layer.dirty = [];
+  if (places !== null && places.length === 0) return;
+  const c = layer.ctx;
+  const { box } = layer;
+  const k = layer.canvas.width / box.w;
+  c.setTransform(k, 0, 0, layer.canvas.height / box.h, -box.x * k, (-box.y * layer.canvas.height) / box.h);
+  c.save();
+  c.beginPath();
+  if (places === null) c.rect(box.x, box.y, box.w, box.h);
+  else for (const r of places) c.rect(r.x, r.y, r.w, r.h);
+  c.clip();
+  c.clearRect(box.x, box.y, box.w, box.h);
+  if (layer.outline) c.clip(outline);
+  c.imageSmoothingEnabled = true;
+  c.imageSmoothingQuality = "high";
+  target = c;
+  if (layer === layers.face) paintFace(places);
+  else paintSegments(places);
+  c.restore();
+  target = ctx;
+}
+
+function paintFace(places) {
   for (const e of elements) {
     if (places !== null && !places.some((r) => meets(r, e))) continue;
     switch (e.name) {
       case "Im_Base":
         drawFace();
-        continue;
+        break;
       case "Puls_Jump":
         if (view.jumpShown()) draw("Puls_Jump", e);
-        continue;
+        break;
       case "Puls_Start":
         if (view.startShown()) draw("Puls_Start", e);
-        continue;
+        break;
       case "Puls_GameOn":
         draw(view.powerOn() ? "Puls_On" : "Puls_Off", e);
-        continue;
+        break;
       case "Puls_Game":
         draw(view.gameLook() === 2 ? "Puls_GameB" : "Puls_GameA", e);
-        continue;
+        break;
     }
+  }
+}
+
+function paintSegments(places) {
+  const c = target;
+  const litOf = new Map();
+  for (let id = 0; id < SEGMENTS; ++id) if (segmentElement[id]) litOf.set(segmentElement[id], view.lit(id));
+  for (const e of elements) {
     if (!isSegment(e) || glyphSources.has(e.name)) continue;
+    if (places !== null && !places.some((r) => meets(r, e))) continue;
     const digit = digitElement.indexOf(e);
     if (digit > 0) {
       if (unlit > 0) {
-        ctx.globalAlpha = unlit === 1 ? 0.07 : 0.18;
+        c.globalAlpha = unlit === 1 ? 0.07 : 0.18;
         draw("Im_Num8", e);
-        ctx.globalAlpha = 1;
+        c.globalAlpha = 1;
       }
       const glyph = view.digitGlyph(digit);
       if (view.digitShown(digit) && glyph >= 0) draw(`Im_Num${glyph}`, e);
@@ -488,21 +536,16 @@ function paint() {
     const lit = litOf.get(e) === true;
     if (lit) draw(e.source, e);
     else if (unlit > 0) {
-      ctx.globalAlpha = unlit === 1 ? 0.07 : 0.18;
+      c.globalAlpha = unlit === 1 ? 0.07 : 0.18;
       draw(e.source, e);
-      ctx.globalAlpha = 1;
+      c.globalAlpha = 1;
     }
   }
-  if (pausedLook) paintPauseLayer();
-  ctx.restore();
-  if (firstPaint) {
-    firstPaint = false;
-    performance.mark("vinelark-unit-painted");
-  }
+  if (pausedLook) paintPauseLayer(c);
 }
 
-function paintPauseLayer() {
-  const lcd = byName.get("Im_ScreenTop");
+function paintPauseLayer(ctx) {
+  const lcd = lcdBox;
   ctx.fillStyle = "rgba(8, 12, 20, 0.59)";
   ctx.fillRect(lcd.x, lcd.y, lcd.w, lcd.h);
   const cx = lcd.x + lcd.w / 2;
@@ -862,7 +905,14 @@ document.addEventListener("drop", (event) => {
 });
 
 function savePicture() {
-  canvas.toBlob((blob) => {
+  const picture = document.createElement("canvas");
+  picture.width = canvas.width;
+  picture.height = canvas.height;
+  const p = picture.getContext("2d");
+  const k = canvas.width / FACE_W;
+  p.drawImage(canvas, 0, 0);
+  p.drawImage(lcdCanvas, lcdBox.x * k, lcdBox.y * k, lcdBox.w * k, lcdBox.h * k);
+  picture.toBlob((blob) => {
     if (blob) download(blob, "vinelark.png");
     else message("Save picture", "The picture could not be made.");
   }, "image/png");
