@@ -18,5 +18,6 @@ run memory_peak.sh 180
 run recording_memory.sh
 run zoom_change.sh
 run gamepad.sh
+run big_playback.sh
 run web.sh 10
 exit $status
