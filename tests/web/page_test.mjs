@@ -327,6 +327,52 @@ const tests = {
     }
   },
 
+  async a_gamepad_works_the_unit_with_the_desktops_mapping(browser) {
+    // A pad as the Gamepad API shows it, set by the test.
+    const { page, problems } = await openPage(browser, null);
+    await page.evaluateOnNewDocument(() => {
+      const pad = { id: "test pad", connected: true, axes: [0, 0, 0, 0], buttons: [] };
+      for (let i = 0; i < 17; ++i) pad.buttons.push({ pressed: false, value: 0 });
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad];
+    });
+    await page.goto(url, { waitUntil: "load" });
+    await page.waitForFunction(() => window.vinelark !== undefined);
+    await page.click('input[name="sound"][value="off"]');
+    await page.click("#play");
+    await page.waitForSelector("#message:not([hidden])");
+    await page.click("#message-ok");
+    await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
+    const hold = async (button, ms) => {
+      await page.evaluate((b) => (window.testPad.buttons[b] = { pressed: true, value: 1 }), button);
+      await advance(page, ms);
+      await page.evaluate((b) => (window.testPad.buttons[b] = { pressed: false, value: 0 }), button);
+      await advance(page, 100);
+    };
+    await hold(3, 50); // Y: power
+    await hold(8, 50); // Back: game select
+    await hold(9, 50); // Start
+    await advance(page, 5000);
+    await hold(14, 50); // d-pad left
+    await hold(0, 50); // A: jump
+    await page.evaluate(() => (window.testPad.axes[0] = 1)); // the stick to the right, held
+    await advance(page, 760);
+    await page.evaluate(() => (window.testPad.axes[0] = 0));
+    await advance(page, 100);
+    const inputs = timedLines(await page.evaluate(() => window.vinelark.recording()))
+      .map((l) => l.replace(/^\d+ /, ""))
+      .filter((l) => l !== "end");
+    const head = ["power", "game", "start down", "start up", "key Left down", "key Left up", "key Ctrl down", "key Ctrl up"];
+    assert.deepEqual(inputs.slice(0, head.length), head, inputs.join(", "));
+    // Held past the keyboard's delay, the stick repeats its key.
+    const rest = inputs.slice(head.length);
+    assert.equal(rest[0], "key Right down");
+    assert.equal(rest[rest.length - 1], "key Right up");
+    assert.ok(rest.length >= 4, `the held stick repeated: ${rest.join(", ")}`);
+    assert.deepEqual(new Set(rest.slice(0, -1)), new Set(["key Right down"]));
+    assert.deepEqual(problems, []);
+  },
+
   async a_hidden_page_stops_the_game_and_the_recording_keeps_no_hidden_time(browser) {
     const { page, problems } = await startPage(browser);
     await mouseOn(page, "Puls_GameOn", "click");
