@@ -295,6 +295,35 @@ const tests = {
     assert.deepEqual(problems, []);
   },
 
+  async stored_values_read_with_the_desktops_rules(_, browser) {
+    // Names without regard to case; a value that is not a whole number
+    // reads as the default. The hi-score shows while start is held.
+    for (const [name, value, shown] of [
+      ["hiscorea", "7", true],
+      ["HISCOREA", "+7", true],
+      ["HiScoreA", "7x", false],
+      ["HiScoreA", "99999999999", false],
+    ]) {
+      const context = await browser.createBrowserContext();
+      const { page, problems } = await openPage(context, null);
+      await page.evaluateOnNewDocument((n, v) => localStorage.setItem(n, v), name, value);
+      await page.goto(url, { waitUntil: "load" });
+      await page.waitForFunction(() => window.vinelark !== undefined);
+      await page.click('input[name="sound"][value="off"]');
+      await page.click("#play");
+      await page.waitForSelector("#message:not([hidden])");
+      await page.click("#message-ok");
+      await mouseOn(page, "Puls_GameOn", "click");
+      await advance(page, 100);
+      await mouseOn(page, "Puls_Start", "down");
+      await advance(page, 100);
+      const trace = await page.evaluate(() => window.vinelark.trace());
+      assert.equal(/ Im_NumPos4 7\n/.test(trace), shown, `${name} = ${value}:\n${trace}`);
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+  },
+
   async two_tabs_never_lower_a_hiscore(_, browser) {
     // Game A ends with a score of 100 (stored as 10) in one tab; meanwhile
     // another tab stored 500, or stored nothing.
