@@ -8,9 +8,10 @@ PACKAGES=(
   g++ make cmake pkgconf clang-format git
   qt6-base-dev libsdl2-mixer-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
-  libxcb1-dev
+  libxcb1-dev libxcb-xtest0-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
-  dpkg-dev file appstream desktop-file-utils man-db
+  dpkg-dev file appstream desktop-file-utils man-db lintian
+  openbox icewm
   emscripten node-acorn chromium
 )
 # Node and npm: Debian's, unless a Node that brings its own npm is there.

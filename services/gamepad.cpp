@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "stderr_line.h"
 
 namespace vinelark {
 
@@ -26,6 +29,56 @@ constexpr int kX11RepeatDelayMs = 660;
 constexpr int kX11RepeatRateHz = 25;
 
 constexpr Uint32 kSubsystems = SDL_INIT_GAMECONTROLLER;
+
+// SDL's own database holds about 2,000 lines for every system together; a
+// file beyond these is not a list of the user's pads. SDL's time to add a
+// mapping grows with the mappings it holds, so it is fed a few
+// milliseconds' (and at most 500 lines') worth at a time and the window
+// keeps answering.
+constexpr qint64 kMostMappingBytes = 4 << 20;
+constexpr int kMostMappingLines = 10000;
+constexpr int kFeedMs = 4;
+constexpr size_t kFeedLines = 500;
+
+// The lines of the mappings file for the platform SDL runs on, as SDL
+// itself picks them: a "platform:" field naming it, up to a comma. Empty,
+// with one line on stderr, when the file cannot be read or is beyond the
+// bounds.
+std::vector<QByteArray> ReadMappings(const QString& path) {
+  std::vector<QByteArray> lines;
+  // Only a plain file: opening a named pipe would wait for a writer.
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return lines;
+  QFile file(path);
+  const auto refuse = [&path](const QString& why) {
+    SayOnStderr(
+        QStringLiteral("Vinelark: the gamepad mappings file %1 %2; no mapping was taken from it.").arg(path, why));
+  };
+  if (!file.open(QIODevice::ReadOnly)) {
+    refuse(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    return lines;
+  }
+  // Read no more than the bound, whatever size the file claims.
+  const QByteArray text = file.read(kMostMappingBytes + 1);
+  if (text.size() > kMostMappingBytes) {
+    refuse(QStringLiteral("is larger than %1 MB").arg(kMostMappingBytes >> 20));
+    return lines;
+  }
+  const QByteArray platform = QByteArray(SDL_GetPlatform()).toLower();
+  const QByteArray field = "platform:";
+  for (const QByteArray& line : text.split('\n')) {
+    const qsizetype at = line.indexOf(field);
+    if (at < 0) continue;
+    const qsizetype from = at + field.size();
+    const qsizetype comma = line.indexOf(',', from);
+    if (comma < 0 || line.mid(from, comma - from).toLower() != platform) continue;
+    if (static_cast<int>(lines.size()) == kMostMappingLines) {
+      refuse(QStringLiteral("holds more than %1 lines for %2").arg(kMostMappingLines).arg(SDL_GetPlatform()));
+      return {};
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 int StickStep(int state, int value) {
   if (state > 0 && value >= kStickRelease) return 1;
@@ -71,9 +124,8 @@ Gamepad::Gamepad(const Timing& timing, const QString& mappingsPath, QObject* par
   sdlUp_ = SDL_InitSubSystem(kSubsystems) == 0;
   if (!sdlUp_) return;
 
-  if (!mappingsPath.isEmpty() && QFileInfo(mappingsPath).isFile()) {
-    userMappings_ = std::max(0, SDL_GameControllerAddMappingsFromFile(QFile::encodeName(mappingsPath).constData()));
-  }
+  pendingMappings_ = ReadMappings(mappingsPath);
+  connect(&feed_, &QTimer::timeout, this, &Gamepad::FeedMappings);
 
   poll_.setTimerType(Qt::PreciseTimer);
   connect(&poll_, &QTimer::timeout, this, [this] {
@@ -83,21 +135,74 @@ Gamepad::Gamepad(const Timing& timing, const QString& mappingsPath, QObject* par
   repeat_.setTimerType(Qt::PreciseTimer);
   connect(&repeat_, &QTimer::timeout, this, &Gamepad::Repeat);
 
-  // A device node coming or going: look at once rather than at the next
-  // slow poll.
-  if (QFileInfo(QStringLiteral("/dev/input")).isDir()) {
-    devices_.addPath(QStringLiteral("/dev/input"));
-    connect(&devices_, &QFileSystemWatcher::directoryChanged, this, [this] { Poll(); });
-  }
+  settle_.setSingleShot(true);
+  connect(&settle_, &QTimer::timeout, this, &Gamepad::SettleLook);
+  connect(&devices_, &QFileSystemWatcher::directoryChanged, this, &Gamepad::DevicesChanged);
+  WatchDevices();
 
   OpenNewPads();
   SetPollInterval();
-  poll_.start();
+  // The first few hundred lines at once, any others as the event loop
+  // goes on.
+  FeedMappings();
+}
+
+void Gamepad::FeedMappings() {
+  QElapsedTimer spent;
+  spent.start();
+  while (fedMappings_ < pendingMappings_.size()) {
+    // 1 for a new pad, 0 for one whose mapping was replaced, -1 for a line
+    // SDL cannot read.
+    if (SDL_GameControllerAddMapping(pendingMappings_[fedMappings_].constData()) >= 0) ++userMappings_;
+    ++fedMappings_;
+    if (spent.elapsed() >= kFeedMs || fedMappings_ % kFeedLines == 0) break;
+  }
+  if (fedMappings_ < pendingMappings_.size()) {
+    if (!feed_.isActive()) feed_.start(0);
+    return;
+  }
+  feed_.stop();
+  pendingMappings_ = {};
+  fedMappings_ = 0;
+  // Pads that only the user's lines make game controllers.
+  OpenNewPads();
+}
+
+void Gamepad::WatchDevices() {
+  const QString& folder = timing_.devicesFolder;
+  if (folder.isEmpty()) return;
+  if (QFileInfo(folder).isDir()) {
+    if (!devices_.directories().contains(folder)) devices_.addPath(folder);
+    return;
+  }
+  // No device folder yet (a machine or container without input devices):
+  // the folder above tells when one comes.
+  const QString above = QFileInfo(folder).absolutePath();
+  if (QFileInfo(above).isDir() && !devices_.directories().contains(above)) devices_.addPath(above);
+}
+
+void Gamepad::DevicesChanged() {
+  // The device folder may have come, or gone, since it was watched.
+  const QStringList watched = devices_.directories();
+  if (!watched.isEmpty()) devices_.removePaths(watched);
+  WatchDevices();
+  Poll();
+  settleStep_ = 0;
+  if (!timing_.looksAfterChangeMs.empty()) settle_.start(timing_.looksAfterChangeMs.front());
+}
+
+void Gamepad::SettleLook() {
+  ++wakeups_;
+  Poll();
+  const std::vector<int>& looks = timing_.looksAfterChangeMs;
+  if (++settleStep_ < looks.size()) settle_.start(looks[settleStep_] - looks[settleStep_ - 1]);
 }
 
 Gamepad::~Gamepad() {
+  feed_.stop();
   poll_.stop();
   repeat_.stop();
+  settle_.stop();
   for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
   pads_.clear();
   if (sdlUp_) SDL_QuitSubSystem(kSubsystems);
@@ -252,9 +357,14 @@ void Gamepad::Repeat() {
 }
 
 void Gamepad::SetPollInterval() {
+  if (pads_.empty() && Watching()) {
+    poll_.stop();  // hot-plug comes from the watched folder
+    return;
+  }
   const int wanted = pads_.empty() ? timing_.idlePollMs : timing_.activePollMs;
   // Setting the interval restarts the timer: only on a change.
   if (poll_.interval() != wanted) poll_.setInterval(wanted);
+  if (!poll_.isActive()) poll_.start();
 }
 
 }  // namespace vinelark

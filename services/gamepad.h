@@ -8,6 +8,7 @@
 // alone either way.
 #pragma once
 
+#include <QByteArray>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -29,9 +30,12 @@ class Gamepad : public QObject {
 
  public:
   struct Timing {
-    // Hot-plug detection while no pad is open. A pad plugged into the
-    // machine is seen at once (the device folder is watched); this slow
-    // look also finds pads the folder does not show.
+    // Hot-plug comes as events: the device folder is watched, and a change
+    // in it is looked at at once and a few times after (the system may
+    // give the new device to the user a moment later). Only while the
+    // folder cannot be watched is there a slow look every idlePollMs.
+    QString devicesFolder = QStringLiteral("/dev/input");  // empty: none
+    std::vector<int> looksAfterChangeMs = {250, 1000, 3000};
     int idlePollMs = 2000;
     // Event polling while a pad is open; bounds the input latency.
     int activePollMs = 5;
@@ -45,7 +49,9 @@ class Gamepad : public QObject {
   static Timing DesktopTiming();
   // The user's own SDL mappings: gamecontrollerdb.txt in the program's
   // config folder, $XDG_CONFIG_HOME/Quorvel/gamecontrollerdb.txt (usually
-  // ~/.config/Quorvel/) on Linux, %APPDATA%\Quorvel\ on Windows.
+  // ~/.config/Quorvel/) on Linux, %APPDATA%\Quorvel\ on Windows. Only its
+  // lines for this platform are taken, and none from a file of more than
+  // 4 MB or 10,000 such lines (one line on stderr says why).
   static QString UserMappingsPath();
 
   explicit Gamepad(QObject* parent = nullptr);
@@ -59,12 +65,19 @@ class Gamepad : public QObject {
   bool Available() const { return sdlUp_; }
   // Names of the open pads, in the order they were connected.
   QStringList PadNames() const;
-  // Mappings read from the mappings file (0 when there is none).
+  // Lines of the mappings file SDL has taken so far, new pads or changed
+  // ones (0 when there is none).
+  // Those the constructor has no time for follow from the event loop.
   int UserMappings() const { return userMappings_; }
   // How many times the poll timer has woken the program.
   int PollWakeups() const { return wakeups_; }
   // The poll timer's current period.
   int PollIntervalMs() const { return poll_.interval(); }
+  // True while a look at SDL is armed; with no pad and the device folder
+  // watched, none is.
+  bool PollArmed() const { return poll_.isActive() || settle_.isActive(); }
+  // True while hot-plug comes from the watched device folder.
+  bool Watching() const { return !devices_.directories().isEmpty(); }
 
   // Reads SDL's pending events now (the poll timer does this by itself).
   void Poll();
@@ -103,6 +116,10 @@ class Gamepad : public QObject {
   void Release(Control c);
   void Repeat();
   void SetPollInterval();
+  void FeedMappings();
+  void WatchDevices();
+  void DevicesChanged();
+  void SettleLook();
 
   Timing timing_;
   bool sdlUp_ = false;
@@ -112,6 +129,12 @@ class Gamepad : public QObject {
   Controls held_ = 0;
   QTimer poll_;
   QTimer repeat_;
+  // The user's mapping lines still to give SDL, from fedMappings_ on.
+  std::vector<QByteArray> pendingMappings_;
+  size_t fedMappings_ = 0;
+  QTimer feed_;
+  QTimer settle_;  // the looks after a change in the device folder
+  size_t settleStep_ = 0;
   QFileSystemWatcher devices_;
   Key repeatKey_ = Key::Left;
 };

@@ -3,8 +3,10 @@
 // user on Windows, $XDG_CONFIG_HOME/Quorvel/Tandrup.conf elsewhere.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <QString>
@@ -29,8 +31,17 @@ class QtSettingsStore : public SettingsStore {
   // A refused write is reported once on stderr; the program goes on with
   // the value kept for this run. Only a regular file (or a link to one) is
   // read or written, and no write waits long for the lock. A file that does
-  // not parse is kept aside as Tandrup.conf.damaged before the first write.
+  // not parse is kept aside as Tandrup.conf.damaged before the first write,
+  // and so is a copy of what a link leads to unless it holds only values of
+  // ours: only then is the link written through. A link to nothing is
+  // replaced by a file, never followed.
   void WriteInteger(const std::string& name, int value) override;
+
+  // Told of the first refused write of the run (where the values live and
+  // why it failed), after the line on stderr: the program shows it to the
+  // user. Never called again in the run.
+  using RefusalHandler = std::function<void(const QString& location, const QString& reason)>;
+  void SetRefusalHandler(RefusalHandler handler) { onRefusal_ = std::move(handler); }
 
   // True once a write was refused by the backing store in this run.
   bool WriteFailed() const { return writeFailed_; }
@@ -43,7 +54,10 @@ class QtSettingsStore : public SettingsStore {
   QString FindKey(const std::string& name) const;
   void Store(const QString& name, const QString& text);
   QString Save(const QString& name, const QString& text);
+  bool OurName(const QString& name) const;
+  QString SetAside(bool onlyOurs);
   QString SetAsideDamaged();
+  QString LeaveForeignLink();
   void ReportWriteFailure(const QString& reason);
 
   // Null while the file is something QSettings must not open.
@@ -51,7 +65,10 @@ class QtSettingsStore : public SettingsStore {
   QString path_;
   // Refused writes this run, by SettingKey.
   std::map<std::string, int> unsaved_;
+  // Every name asked for this run, by SettingKey: values of ours too.
+  std::set<std::string> asked_;
   bool writeFailed_ = false;
+  RefusalHandler onRefusal_;
 };
 
 }  // namespace vinelark

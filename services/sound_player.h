@@ -3,6 +3,7 @@
 // touches a file.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,10 @@ class SoundPlayer : public SoundSink {
 
   // Opens the output (22050 Hz, 64 voices) and loads SOUND/<name>.wav for
   // every sample, relative to the current directory. True when Start
-  // loaded; any other sample that fails stays silent. A file whose header
-  // claims a rate outside 4,000-192,000 Hz, or more than 30 s or 16 MB of
-  // converted sound, counts as broken.
+  // loaded; any other sample that fails stays silent. A file without a
+  // format and a data chunk within its first 10,000 chunks, or whose
+  // format claims a rate outside 4,000-192,000 Hz, or more than 30 s or
+  // 16 MB of converted sound, counts as broken.
   bool InitSound(int output);
   // A new voice on a free channel; voices already sounding go on.
   void Play(Sample s) override;
@@ -39,6 +41,13 @@ class SoundPlayer : public SoundSink {
   // Frees the samples and closes the output. Safe when never opened and
   // safe twice.
   void CloseSound();
+  // CloseSound for a program that is ending: the voices stop at once, then
+  // the output closes on a thread of its own, and this returns true when
+  // that took at most `bound`. SDL may take its time letting go of the
+  // device (its last buffers, its watch for new devices); on false it is
+  // still at it, and the caller must end the process without touching the
+  // player again (std::_Exit).
+  bool CloseSoundWithin(std::chrono::milliseconds bound);
 
   bool Loaded(Sample s) const;
   // The SDL audio driver that opened, empty while closed.

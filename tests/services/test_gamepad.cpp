@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -65,6 +68,7 @@ using Strings = std::vector<std::string>;
 // Fast hot-plug polling and a repeat far off, unless a test says otherwise.
 Gamepad::Timing QuickTiming() {
   Gamepad::Timing t;
+  t.devicesFolder.clear();  // virtual pads come by SDL's own look only
   t.idlePollMs = 20;
   t.activePollMs = 5;
   t.repeatDelayMs = 60000;
@@ -163,6 +167,45 @@ TEST_F(GamepadTest, PadPluggedInWhileRunningIsTakenUpAtTheNextPoll) {
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
   ASSERT_TRUE(recorder_->WaitFor(1, 100));
   EXPECT_EQ(recorder_->Take(), Strings{"down Ctrl"});
+}
+
+// With the device folder watched nothing wakes the program while no pad
+// is open; a change in the folder is looked at, then a few times more, and
+// all is quiet again. A folder that comes later is watched as it comes;
+// without any folder to watch the slow look is the backstop.
+TEST_F(GamepadTest, HotPlugComesFromTheWatchedFolderAndNothingElseWakes) {
+  QTemporaryDir dev;
+  ASSERT_TRUE(dev.isValid());
+  const QString input = dev.filePath(QStringLiteral("input"));
+  Gamepad::Timing timing = QuickTiming();
+  timing.devicesFolder = input;  // not there yet: its parent is watched
+  timing.looksAfterChangeMs = {20, 60};
+  Start(timing);
+  EXPECT_TRUE(gamepad_->Watching());
+  RunFor(100);
+  EXPECT_FALSE(gamepad_->PollArmed());
+  EXPECT_EQ(gamepad_->PollWakeups(), 0);
+
+  ASSERT_TRUE(QDir().mkdir(input));
+  ASSERT_TRUE(RunUntil([&] { return gamepad_->PollWakeups() == 2 && !gamepad_->PollArmed(); }, 5000));
+  VirtualPad pad("Pad");  // SDL's own, not in any folder: seen at the next look
+  QFile node(input + QStringLiteral("/event7"));
+  ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(WaitForPads(1, 5000));
+  EXPECT_TRUE(gamepad_->PollArmed()) << "an open pad is read often";
+  pad.Unplug();
+  ASSERT_TRUE(WaitForPads(0, 5000));
+  ASSERT_TRUE(RunUntil([&] { return !gamepad_->PollArmed(); }, 5000));
+  const int looks = gamepad_->PollWakeups();
+  RunFor(200);
+  EXPECT_EQ(gamepad_->PollWakeups(), looks);
+
+  gamepad_.reset();
+  timing.devicesFolder = dev.filePath(QStringLiteral("no/such/folder"));
+  Start(timing);
+  EXPECT_FALSE(gamepad_->Watching());
+  EXPECT_TRUE(gamepad_->PollArmed());
+  EXPECT_EQ(gamepad_->PollIntervalMs(), timing.idlePollMs);
 }
 
 TEST_F(GamepadTest, PadPluggedInBeforehandIsOpenAtOnce) {
@@ -364,6 +407,75 @@ TEST_F(GamepadTest, UserMappingsComeFromTheConfigFolder) {
   box.Button(0, true);
   ASSERT_TRUE(recorder_->WaitFor(2));
   EXPECT_EQ(recorder_->Take(), (Strings{"down Ctrl", "start down"}));
+  QFile::remove(Gamepad::UserMappingsPath());
+}
+
+// Made-up mappings files of every size. Lines for other systems do not
+// count; a file beyond the bounds is refused whole with one line on
+// stderr; a large one within them is taken while the event loop goes on.
+TEST_F(GamepadTest, MadeUpMappingsFilesAreTakenWithinBoundsAndWithoutHoldingTheLoop) {
+  const QString config = QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME"));
+  ASSERT_TRUE(QDir().mkpath(config + "/Quorvel"));
+  // A model of its own, so no other test's mapping fits it.
+  VirtualPad box("Arcade Box", false, 2);
+  ASSERT_TRUE(box.Plugged()) << SDL_GetError();
+  const std::string platform = SDL_GetPlatform();
+  const std::string boxLine = box.Guid() + ",My Arcade Box,a:b3,start:b0,platform:" + platform + ",\n";
+  // count made-up pads, each with a GUID of its own, for a system.
+  const auto madeUp = [](int count, const std::string& system) {
+    std::string text;
+    char guid[33];
+    for (int i = 0; i < count; ++i) {
+      std::snprintf(guid, sizeof guid, "05000000%08x00000000%08x", i, i);
+      text += std::string(guid) + ",Made-up pad " + std::to_string(i) +
+              ",a:b0,b:b1,back:b6,start:b7,dpleft:h0.8,leftx:a0,lefty:a1,platform:" + system + ",\n";
+    }
+    return text;
+  };
+  struct File {
+    const char* name;
+    std::string text;
+    int mappings;         // taken in the end
+    const char* refusal;  // in the one stderr line, or nullptr for silence
+  };
+  // SDL keeps a mapping once taken: the refusals come first.
+  const std::vector<File> files = {
+      {"BeyondTheLineBound", madeUp(10000, platform) + boxLine, 0, "more than 10000 lines"},
+      {"LargerThan4MB", boxLine + "# " + std::string(4 << 20, 'x') + "\n", 0, "larger than 4 MB"},
+      {"OneLineForThisSystemAmongThousands", madeUp(9000, "Windows") + boxLine + madeUp(9000, "Mac OS X"), 1, nullptr},
+      {"AtTheLineBound", madeUp(9999, platform) + boxLine, 10000, nullptr},
+  };
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    QFile db(Gamepad::UserMappingsPath());
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(db.write(f.text.data(), static_cast<qint64>(f.text.size())), static_cast<qint64>(f.text.size()));
+    db.close();
+
+    testing::internal::CaptureStderr();
+    gamepad_ = std::make_unique<Gamepad>(QuickTiming(), Gamepad::UserMappingsPath());
+    // The event loop's next turn comes before a large file is all taken:
+    // SDL gets a few hundred lines at a time.
+    int takenAtNextTurn = -1;
+    QTimer::singleShot(0, [&] { takenAtNextTurn = gamepad_->UserMappings(); });
+    const bool done = RunUntil([&] { return gamepad_->UserMappings() >= f.mappings && takenAtNextTurn >= 0; }, 60000);
+    RunFor(50);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(done) << gamepad_->UserMappings() << " mappings taken";
+    EXPECT_EQ(gamepad_->UserMappings(), f.mappings);
+    EXPECT_EQ(gamepad_->PadNames(), f.mappings > 0 ? QStringList{"My Arcade Box"} : QStringList{});
+    if (f.mappings > 1000) {
+      EXPECT_LT(takenAtNextTurn, f.mappings) << "all taken before the loop went on";
+    }
+    if (f.refusal == nullptr) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+      EXPECT_NE(said.find(f.refusal), std::string::npos) << said;
+      EXPECT_NE(said.find(Gamepad::UserMappingsPath().toStdString()), std::string::npos) << said;
+    }
+    gamepad_.reset();
+  }
   QFile::remove(Gamepad::UserMappingsPath());
 }
 

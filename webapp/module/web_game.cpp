@@ -199,7 +199,7 @@ EMSCRIPTEN_KEEPALIVE const char* vl_recording(const char* comments) {
 EMSCRIPTEN_KEEPALIVE int vl_game_mode() { return user->engine.State().GameMode; }
 EMSCRIPTEN_KEEPALIVE int vl_score() { return user->engine.State().Score; }
 EMSCRIPTEN_KEEPALIVE int vl_level() { return user->engine.State().Level; }
-EMSCRIPTEN_KEEPALIVE int vl_game_state() { return static_cast<int>(Shown().State().GameState); }
+EMSCRIPTEN_KEEPALIVE int vl_user_game_state() { return static_cast<int>(user->engine.State().GameState); }
 
 // The trace of the shown game so far, in the replay program's format.
 EMSCRIPTEN_KEEPALIVE const char* vl_trace() {

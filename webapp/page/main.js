@@ -104,6 +104,7 @@ const api = {
   gameMode: vl.cwrap("vl_game_mode", "number", []),
   score: vl.cwrap("vl_score", "number", []),
   level: vl.cwrap("vl_level", "number", []),
+  userGameState: vl.cwrap("vl_user_game_state", "number", []),
 };
 const cstr = (name, ...args) => vl.UTF8ToString(vl[`_${name}`](...args));
 
@@ -815,13 +816,16 @@ const two = (n) => String(n).padStart(2, "0");
 function gameLetter() {
   return api.gameMode() === 2 ? "B" : "A";
 }
+// The score as the unit shows it: the readout adds a fixed 0.
+const shownScore = () => api.score() * 10;
 function recordingText() {
   if (!playbackPacer) catchUp();
+  const midGame = [1, 2].includes(api.userGameState());
   const comments = [
     `Vinelark ${VERSION}, a game kept by the web page`,
     `saved ${new Date().toISOString().replace(/\.\d+Z$/, "Z")}`,
     `game ${gameLetter()}`,
-    `final score ${api.score()}, level ${api.level()}`,
+    `${midGame ? "score so far" : "final score"} ${shownScore()}, level ${api.level()}`,
   ].join("\n");
   return api.recording(comments);
 }
@@ -837,7 +841,7 @@ function download(blob, name) {
 function saveGame() {
   const d = new Date();
   const stamp = `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}`;
-  download(new Blob([recordingText()], { type: "text/plain" }), `vinelark-${stamp}-${gameLetter()}-${api.score()}.txt`);
+  download(new Blob([recordingText()], { type: "text/plain" }), `vinelark-${stamp}-${gameLetter()}-${shownScore()}.txt`);
 }
 
 async function playBackFile(file) {
