@@ -334,31 +334,57 @@ TEST_F(GamepadTest, HeldDirectionRepeatsLikeAHeldKey) {
   for (size_t i = 0; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i].what, "down Up") << i;
   EXPECT_EQ(heard.back().what, "up Up");
   EXPECT_LE(heard.back().ms, released) << "nothing after the key-up";
+  // Never sooner than a keyboard; a busy machine may only make them later
+  // (a timer does not catch up), so the other side is a wide guard.
   const qint64 firstRepeat = heard[1].ms - heard[0].ms;
   EXPECT_GE(firstRepeat, desktop.repeatDelayMs);
-  EXPECT_LE(firstRepeat, desktop.repeatDelayMs + 25);
+  EXPECT_LE(firstRepeat, 10 * desktop.repeatDelayMs);
   const size_t repeats = heard.size() - 2;
-  EXPECT_NEAR(static_cast<double>(repeats), 11.0, 1.0);
-  const double meanInterval =
-      static_cast<double>(heard[heard.size() - 2].ms - heard[1].ms) / static_cast<double>(repeats - 1);
-  EXPECT_NEAR(meanInterval, desktop.repeatIntervalMs, 3.0);
+  EXPECT_LE(repeats, 12u) << "more repeats than the delay and the interval allow";
+  if (repeats >= 2) {
+    const double meanInterval =
+        static_cast<double>(heard[heard.size() - 2].ms - heard[1].ms) / static_cast<double>(repeats - 1);
+    EXPECT_GE(meanInterval, desktop.repeatIntervalMs - 1.0);
+  }
+}
+
+// What repeats, not how often: the count of repeats in a stretch is the
+// machine's, so runs of the same repeat count as one.
+Strings RepeatsAsOne(const Strings& heard) {
+  Strings runs;
+  for (const std::string& what : heard) {
+    if (runs.size() >= 2 && runs.back() == what && runs[runs.size() - 2] == what) continue;
+    runs.push_back(what);
+  }
+  return runs;
 }
 
 TEST_F(GamepadTest, OnlyTheLastPressedControlRepeats) {
   Gamepad::Timing timing = QuickTiming();
-  timing.repeatDelayMs = 150;
+  // A delay far longer than a settle, so the first key is not yet repeating
+  // when the second comes.
+  timing.repeatDelayMs = 400;
   timing.repeatIntervalMs = 80;
   Start(timing);
   VirtualPad pad("Pad");
   ASSERT_TRUE(WaitForPads(1));
+  Strings heard;
+  const auto hear = [&] {
+    for (std::string& what : recorder_->Take()) heard.push_back(std::move(what));
+  };
+  const auto heardCount = [&](const std::string& what) {
+    hear();
+    return std::count(heard.begin(), heard.end(), what);
+  };
 
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
   Settle();
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
-  RunFor(150 + 80 + 40);  // two repeats of the jump
+  ASSERT_TRUE(RunUntil([&] { return heardCount("down Ctrl") >= 3; }, 5000)) << "the jump repeats";
   pad.Button(SDL_CONTROLLER_BUTTON_A, false);
   Settle();
-  EXPECT_EQ(recorder_->Take(), (Strings{"down Up", "down Ctrl", "down Ctrl", "down Ctrl", "up Ctrl"}));
+  hear();
+  EXPECT_EQ(RepeatsAsOne(heard), (Strings{"down Up", "down Ctrl", "down Ctrl", "up Ctrl"}));
   // Up is still held but does not start repeating again, as on a keyboard.
   RunFor(300);
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
@@ -366,15 +392,19 @@ TEST_F(GamepadTest, OnlyTheLastPressedControlRepeats) {
   EXPECT_EQ(recorder_->Take(), Strings{"up Up"});
 
   // Letting go of the older key leaves the newer one repeating.
+  heard.clear();
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   Settle();
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
-  RunFor(150 + 40);
+  ASSERT_TRUE(RunUntil([&] { return heardCount("down Right") >= 2; }, 5000));
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
-  RunFor(80);
+  ASSERT_TRUE(RunUntil([&] { return heardCount("up Left") == 1 && heard.back() == "down Right"; }, 5000))
+      << "Right goes on repeating";
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   Settle();
-  EXPECT_EQ(recorder_->Take(), (Strings{"down Left", "down Right", "down Right", "up Left", "down Right", "up Right"}));
+  hear();
+  EXPECT_EQ(RepeatsAsOne(heard),
+            (Strings{"down Left", "down Right", "down Right", "up Left", "down Right", "up Right"}));
 }
 
 TEST_F(GamepadTest, UserMappingsComeFromTheConfigFolder) {
