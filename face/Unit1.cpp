@@ -332,14 +332,10 @@ void TForm1::LoadPictures() {
   }
 
   // Shared pictures: one rubber, one cake and one face serve every cell.
-  const QImage rubber = At(IndexOf(QStringLiteral("Im_Rubber1201"))).picture;
   for (Element& e : elements_) {
-    if (e.name.startsWith(QLatin1String("Im_Rubber"))) e.picture = rubber;
+    const QString source = QString::fromLatin1(PictureSource(e.name.toStdString()));
+    if (source != e.name) e.picture = At(IndexOf(source)).picture;
   }
-  At(IndexOf(QStringLiteral("Im_Bonus4"))).picture = At(IndexOf(QStringLiteral("Im_Bonus2"))).picture;
-  const QImage life = At(IndexOf(QStringLiteral("Im_Life1"))).picture;
-  At(IndexOf(QStringLiteral("Im_Life2"))).picture = life;
-  At(IndexOf(QStringLiteral("Im_Life3"))).picture = life;
 
   // The switches and the digit positions show the game's looks again, now
   // at this size.

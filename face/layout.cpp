@@ -157,4 +157,12 @@ const ElementPlace* FindElement(std::string_view name) {
   return it == std::end(kElements) ? nullptr : &*it;
 }
 
+const char* PictureSource(std::string_view name) {
+  if (name.starts_with("Im_Rubber")) return "Im_Rubber1201";
+  if (name == "Im_Bonus4") return "Im_Bonus2";
+  if (name == "Im_Life2" || name == "Im_Life3") return "Im_Life1";
+  const ElementPlace* e = FindElement(name);
+  return e ? e->name : "";
+}
+
 }  // namespace vinelark

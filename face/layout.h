@@ -18,6 +18,11 @@ std::span<const ElementPlace> AllElements();
 // The element called `name`, or nullptr when there is none.
 const ElementPlace* FindElement(std::string_view name);
 
+// The element whose stored picture `name` shows: one rubber picture serves
+// every rubber cell, one cake both cake items, one face every life; any
+// other element shows its own.
+const char* PictureSource(std::string_view name);
+
 // Size of the window's client area, the size of the face picture.
 inline constexpr int kFaceWidth = 516;
 inline constexpr int kFaceHeight = 579;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs to build, run and test.
+# Installs the Debian packages the project needs to build, run and test, and
+# the web edition's npm test tools as webapp/package-lock.json pins them.
 # Does nothing when everything is already present.
 set -euo pipefail
 
@@ -11,7 +12,11 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
   dpkg-dev file appstream desktop-file-utils man-db lintian
   openbox icewm
+  emscripten node-acorn chromium
 )
+# Node and npm: Debian's, unless a Node that brings its own npm is there.
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -20,15 +25,21 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
+# The web edition's test tools, as package-lock.json pins them; never a
+# browser of puppeteer's own (the system's Chromium is used).
+web="$(dirname "$0")/../webapp"
+if ! cmp -s "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed" 2>/dev/null; then
+  (cd "$web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
+  cp "$web/package-lock.json" "$web/node_modules/.package-lock.json.installed"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every performance figure in turn (about twenty minutes). Run on an idle
+# Every performance figure in turn (about half an hour). Run on an idle
 # machine: the CPU and timing figures share the cores with anything else.
 # Usage: scripts/perf/all.sh BUILD_DIR
 set -euo pipefail
@@ -27,4 +27,5 @@ run exit_time.sh 5 0
 run exit_time.sh 5 2
 run big_playback.sh
 run gamepad_mappings.sh 15
+run web.sh 10
 exit $status

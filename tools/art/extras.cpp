@@ -48,6 +48,31 @@ QImage Compose(const QImage& face, const QSet<QString>& shown, const std::functi
   return out;
 }
 
+PlayMoment MomentOfPlay() {
+  PlayMoment m;
+  m.shown << "Im_Man0502"
+          << "Im_Rubber0804"
+          << "Im_Rubber1003"
+          << "Im_Rubber0201"
+          << "Im_Rubber0205"
+          << "Im_Monkey6"
+          << "Im_Woman1"
+          << "Im_Woman2"
+          << "Im_BonusN5"
+          << "Im_Life1"
+          << "Im_Life2"
+          << "Im_Bonus1"
+          << "Im_Bonus2"
+          << "Im_Bonus3";
+  const int score[] = {1, 2, 3, 0};
+  for (int i = 0; i < 4; ++i) {
+    const QString pos = QStringLiteral("Im_NumPos%1").arg(i + 2);
+    m.shown << pos;
+    m.digits[pos] = score[i];
+  }
+  return m;
+}
+
 QImage PaintPiccina(const QImage& face) {
   const int scale = ScaleOfFace(face);
   const QTransform toPixels = QTransform::fromScale(scale, scale);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -16,6 +17,15 @@ namespace vinelark::art {
 // the face's scale, segments as stored. Every picture here may be given at
 // 1, 2 or 3 times its size; the result is at the face's.
 QImage Compose(const QImage& face, const QSet<QString>& shown, const std::function<QImage(const QString&)>& picture);
+
+// A moment of play: the man walking row 2, three rubbers, the monkey
+// throwing, the captive calling, bar 500, score 1230, two lives. The
+// segments lit and the glyph of each digit position shown.
+struct PlayMoment {
+  QSet<QString> shown;
+  QMap<QString, int> digits;
+};
+PlayMoment MomentOfPlay();
 
 QImage PaintPiccina(const QImage& face);
 QImage PaintFoto(const QImage& litFace);

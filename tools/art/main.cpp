@@ -137,30 +137,9 @@ bool PaintAtScale(const QDir& root, const Sprites& sprites, int scale) {
     ok &= Save(lit, root.filePath(QStringLiteral("docs/sheet-all-lit.png")), "PNG");
   }
 
-  // A moment of play: the man walking row 2, three rubbers, the monkey
-  // throwing, the captive calling, bar 500, score 1230, two lives.
-  QSet<QString> play = buttons;
-  play << "Im_Man0502"
-       << "Im_Rubber0804"
-       << "Im_Rubber1003"
-       << "Im_Rubber0201"
-       << "Im_Rubber0205"
-       << "Im_Monkey6"
-       << "Im_Woman1"
-       << "Im_Woman2"
-       << "Im_BonusN5"
-       << "Im_Life1"
-       << "Im_Life2"
-       << "Im_Bonus1"
-       << "Im_Bonus2"
-       << "Im_Bonus3";
-  digits.clear();
-  const int score[] = {1, 2, 3, 0};
-  for (int i = 0; i < 4; ++i) {
-    const QString pos = QStringLiteral("Im_NumPos%1").arg(i + 2);
-    play << pos;
-    digits[pos] = score[i];
-  }
+  const PlayMoment moment = MomentOfPlay();
+  QSet<QString> play = buttons + moment.shown;
+  digits = moment.digits;
   const QImage shot = Compose(base, play, picture);
   if (scale == 1) ok &= Save(shot, root.filePath(QStringLiteral("docs/screenshot.png")), "PNG");
   if (scale == 2) ok &= Save(shot, root.filePath(QStringLiteral("docs/sheet-2x.png")), "PNG");

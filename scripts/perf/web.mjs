@@ -1,0 +1,245 @@
+// node scripts/perf/web.mjs SITE [MINUTES]: the web edition's figures in
+// headless Chromium on 127.0.0.1 (see scripts/perf/web.sh):
+// - first load: bytes transferred (page and service worker), the .wasm size,
+//   navigation to the unit painted, at density 1 and at density 3;
+// - tick timing over MINUTES (default 10) of play, at the browser's own
+//   frame rate and with frames forced to 30 and to 144 Hz: how late each
+//   tick ran behind its ideal wall-clock time, and the 2000th tick's;
+// - a hidden page: game time gained over 30 s hidden;
+// - CPU: main-thread task time while playing beside a floor page that
+//   repaints a canvas of the unit's size every 300 ms;
+// - sound start (engine's call to the voice's start) and input (pointer
+//   event to the engine) latency.
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join } from "node:path";
+
+import { launch, openPage, serveSite, sourceRoot } from "../../tests/web/browser.mjs";
+
+const site = process.argv[2] ?? join(sourceRoot, "build-web", "site");
+const minutes = Number(process.argv[3] ?? 10);
+const { server, origin } = await serveSite(site);
+const url = `${origin}/index.html#debug`;
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const out = [];
+const say = (line) => {
+  out.push(line);
+  console.log(line);
+};
+const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
+const stats = (values) => {
+  const v = [...values].sort((a, b) => a - b);
+  const at = (q) => v[Math.min(v.length - 1, Math.floor(q * v.length))];
+  return { n: v.length, median: at(0.5), p99: at(0.99), max: v[v.length - 1], min: v[0] };
+};
+const ms = (x) => `${x.toFixed(2)} ms`;
+
+async function ready(page) {
+  await page.waitForFunction(() => window.vinelark !== undefined);
+  await page.evaluate(() => window.vinelark.ready);
+}
+async function play(page, sound) {
+  await page.click(`input[name="sound"][value="${sound ? "on" : "off"}"]`);
+  await page.click("#play");
+  await sleep(400);
+  if (await page.$("#message:not([hidden])")) await page.click("#message-ok");
+}
+async function centre(page, name) {
+  const b = await page.evaluate((n) => window.vinelark.box(n), name);
+  return [b.x + b.w / 2, b.y + b.h / 2];
+}
+
+// --- First load -------------------------------------------------------------
+for (const [label, options] of [
+  ["1280x800 at density 1", { width: 1280, height: 800, scale: 1 }],
+  ["390x844 at density 3", { width: 390, height: 844, scale: 3, mobile: true, touch: true }],
+]) {
+  const browser = await launch();
+  let pageBytes = 0;
+  let workerBytes = 0;
+  const count = (session, add) => {
+    session.on("Network.loadingFinished", (e) => add(e.encodedDataLength));
+    return session.send("Network.enable");
+  };
+  const { page } = await openPage(browser, null, options);
+  const cdp = await page.createCDPSession();
+  await count(cdp, (n) => (pageBytes += n));
+  browser.on("targetcreated", async (target) => {
+    if (target.type() !== "service_worker") return;
+    const session = await target.createCDPSession();
+    await count(session, (n) => (workerBytes += n)).catch(() => undefined);
+  });
+  await page.goto(url, { waitUntil: "load" });
+  await ready(page);
+  await page.waitForFunction(() => performance.getEntriesByName("vinelark-unit-painted").length > 0);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await sleep(1500);
+  const painted = await page.evaluate(() => performance.getEntriesByName("vinelark-unit-painted")[0].startTime);
+  say(`first load, ${label}: page ${kb(pageBytes)}, service worker ${kb(workerBytes)}; unit painted ${painted.toFixed(0)} ms after navigation`);
+  await browser.close();
+}
+say(`vinelark-web.wasm: ${kb(statSync(join(site, "vinelark-web.wasm")).size)}, vinelark-web.mjs: ${kb(statSync(join(site, "vinelark-web.mjs")).size)}`);
+
+// --- Tick timing, three ways at once, and CPU ----------------------------------
+// The longest recorded games, one after the other, keep the ticks coming.
+const games = ["a_levels_to_12_and_back_to_9", "b_six_rescues", "start_held_across_game_over"].map((n) =>
+  readFileSync(join(sourceRoot, "tests", "recorded_games", `${n}.txt`), "utf8"),
+);
+// Headless Chromium paints at its own 60 frames a second whatever CDP
+// asks; a screen of another rate is stood in for by a requestAnimationFrame
+// that calls back at that rate, put in before the page's own script runs.
+const frameRate = (hz) => `{
+  const every = 1000 / ${hz};
+  let next = performance.now();
+  window.requestAnimationFrame = (callback) => {
+    next = Math.max(next + every, performance.now());
+    return setTimeout(() => callback(performance.now()), next - performance.now());
+  };
+  window.cancelAnimationFrame = (id) => clearTimeout(id);
+}`;
+async function timedRun(label, hz) {
+  const browser = await launch();
+  const { page } = await openPage(browser, null, { width: 1280, height: 800, scale: 1 });
+  if (hz) await page.evaluateOnNewDocument(frameRate(hz));
+  await page.goto(url, { waitUntil: "load" });
+  await ready(page);
+  await play(page, false);
+  const cdp = await page.createCDPSession();
+  // The frame rate the page gets: rAF callbacks over two seconds.
+  const fps = await page.evaluate(
+    () =>
+      new Promise((done) => {
+        let n = 0;
+        const t0 = performance.now();
+        const step = () => (performance.now() - t0 < 2000 ? (n++, requestAnimationFrame(step)) : done(n / 2));
+        requestAnimationFrame(step);
+      }),
+  );
+  await cdp.send("Performance.enable");
+  const before = await cdp.send("Performance.getMetrics");
+  const end = Date.now() + minutes * 60_000;
+  let game = 0;
+  while (Date.now() < end) {
+    if (!(await page.evaluate(() => window.vinelark.playing()))) {
+      await page.evaluate((t) => window.vinelark.playText(t), games[game++ % games.length]);
+    }
+    await sleep(1000);
+  }
+  const after = await cdp.send("Performance.getMetrics");
+  const task = (m) => m.metrics.find((x) => x.name === "TaskDuration").value;
+  const lateness = await page.evaluate(() => window.vinelark.latencies().ticks);
+  await browser.close();
+  return { label, fps, lateness, cpu: (task(after) - task(before)) / (minutes * 60) };
+}
+const runs = await Promise.all([
+  timedRun("the browser's own frames"),
+  timedRun("frames forced to 30 Hz", 30),
+  timedRun("frames forced to 144 Hz", 144),
+]);
+for (const r of runs) {
+  // Lateness of each tick behind its ideal time, all playbacks together.
+  const late = r.lateness.map(([, l]) => l);
+  const s = stats(late);
+  const t2000 = late[1999];
+  say(
+    `ticks over ${minutes} min, ${r.label} (${r.fps.toFixed(0)} frames/s): ${s.n} ticks, late by median ${ms(s.median)}, ` +
+      `99% ${ms(s.p99)}, most ${ms(s.max)}, least ${ms(s.min)}; the 2000th tick ${t2000 === undefined ? "not reached" : ms(t2000)} late`,
+  );
+}
+
+// --- CPU beside a floor page -------------------------------------------------
+// Each page in a browser of its own; the CPU seconds of the whole browser
+// (every process: its main thread, raster, compositor) from /proc, and the
+// page's main-thread task time.
+function treeCpuSeconds(root) {
+  const parent = new Map();
+  for (const pid of readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parent.set(Number(pid), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  let ticks = 0;
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = parent.get(p)?.ppid ?? 0) if (p === root) return true;
+    return false;
+  };
+  for (const [pid, info] of parent) if (inTree(pid)) ticks += info.ticks;
+  return ticks / 100;
+}
+{
+  const cpuOf = async (address, act) => {
+    const browser = await launch();
+    const { page } = await openPage(browser, address, { width: 1280, height: 800, scale: 1 });
+    if (act) await act(page);
+    const cdp = await page.createCDPSession();
+    await cdp.send("Performance.enable");
+    const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((x) => x.name === "TaskDuration").value;
+    const pid = browser.process().pid;
+    const t0 = await task();
+    const c0 = treeCpuSeconds(pid);
+    await sleep(60_000);
+    const result = { main: ((await task()) - t0) / 60, all: (treeCpuSeconds(pid) - c0) / 60 };
+    await browser.close();
+    return result;
+  };
+  const floor = await cpuOf(
+    `data:text/html,<body style="margin:0;background:#0b0d12"><canvas id=c style="width:714px;height:800px"></canvas><script>
+      const c=document.getElementById("c");c.width=714;c.height=800;const x=c.getContext("2d");let i=0;
+      setInterval(()=>requestAnimationFrame(()=>{x.fillStyle=i++%2?"#222":"#333";x.fillRect(0,0,714,800);}),300);</script>`,
+  );
+  const unit = await cpuOf(url, async (page) => {
+    await ready(page);
+    await play(page, false);
+    await page.evaluate((t) => window.vinelark.playText(t), games[0]);
+  });
+  const pct = (x) => `${(x * 100).toFixed(2)}%`;
+  say(
+    `CPU over 60 s, the whole browser: playing ${pct(unit.all)} of a core, floor page ${pct(floor.all)}, ratio ` +
+      `${(unit.all / floor.all).toFixed(2)}; main thread only: ${pct(unit.main)} and ${pct(floor.main)}`,
+  );
+}
+
+// --- Hidden, sound and input ------------------------------------------------------
+{
+  const browser = await launch();
+  const { page } = await openPage(browser, url, { width: 1280, height: 800, scale: 1 });
+  await ready(page);
+  await play(page, true);
+  const [px, py] = await centre(page, "Puls_GameOn");
+  await page.mouse.click(px, py);
+  // Game select, forty times: inputs from pointer events.
+  const [gx, gy] = await centre(page, "Puls_Game");
+  for (let i = 0; i < 40; ++i) {
+    await page.mouse.click(gx, gy);
+    await sleep(80);
+  }
+  const [sx, sy] = await centre(page, "Puls_Start");
+  await page.mouse.click(sx, sy);
+  await sleep(4600);
+  // Steps along the bottom row and back: a sound each.
+  for (let i = 0; i < 20; ++i) {
+    await page.keyboard.press(i % 10 < 5 ? "ArrowLeft" : "ArrowRight");
+    await sleep(350);
+  }
+  const other = await browser.newPage();
+  const before = await page.evaluate(() => window.vinelark.gameTime());
+  await other.bringToFront();
+  await sleep(30_000);
+  const hidden = await page.evaluate(() => window.vinelark.gameTime());
+  await page.bringToFront();
+  say(`hidden 30 s while playing: the game's time went from ${before} to ${hidden} ms`);
+  const { sound, input } = await page.evaluate(() => window.vinelark.latencies());
+  const device = await page.evaluate(() => window.vinelark.audioLatency());
+  const s = stats(sound);
+  const i = stats(input);
+  say(
+    `sound start, engine's call to the voice started: ${s.n} sounds, median ${ms(s.median)}, most ${ms(s.max)}` +
+      (device ? `; the audio context adds ${ms(1000 * device.base)} base and ${ms(1000 * device.output)} output latency` : ""),
+  );
+  say(`input, pointer event to the engine done: ${i.n} inputs, median ${ms(i.median)}, most ${ms(i.max)}`);
+  await browser.close();
+}
+server.close();

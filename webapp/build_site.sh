@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# build_site.sh SOURCE BUILD VERSION ART: builds the web edition into
+# BUILD/site, a static folder that any web server can serve as it is.
+set -euo pipefail
+src="$1" build="$2" version="$3" art="$4"
+
+# Debian's Emscripten finds acorn among Debian's Node modules; Node's own
+# fetch would take the file system's wasm for a URL.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+module="$build/web-module"
+if [ ! -f "$module/CMakeCache.txt" ]; then
+  emcmake cmake -S "$src/webapp/module" -B "$module" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$module" -j"$(nproc)" >/dev/null
+
+site="$build/site" next="$build/site.next"
+rm -rf "$next"
+mkdir -p "$next/sounds"
+"$art" "$src" "$next"
+cp "$src"/webapp/page/*.html "$src"/webapp/page/*.css "$src"/webapp/page/*.js "$src"/webapp/page/*.webmanifest "$next/"
+cp "$module/bin/vinelark-web.mjs" "$module/bin/vinelark-web.wasm" "$next/"
+cp "$src"/assets/SOUND/*.wav "$next/sounds/"
+cp "$src/shell/readme.txt" "$next/readme.txt"
+
+# The one version names the page's build and the worker's cache; the worker
+# keeps every file but the pictures, which it keeps as the page shows them.
+core=$(cd "$next" && find . -type f ! -path './pictures/*' ! -name sw.js | sed 's|^\./||' | sort |
+  sed 's/.*/  "&",/')
+sed -i "s/@VERSION@/$version/g" "$next/index.html" "$next/main.js" "$next/sw.js"
+awk -v core="$core" '{ if ($0 == "  // @CORE@") print core; else print }' "$next/sw.js" >"$next/sw.js.new"
+mv "$next/sw.js.new" "$next/sw.js"
+
+rm -rf "$site"
+mv "$next" "$site"

@@ -1,0 +1,1139 @@
+// The web edition's page: the engine (compiled to WebAssembly) paced by the
+// page's clock, the unit drawn on one canvas, the inputs of mouse, touch,
+// keyboard and gamepads, sound through Web Audio, the per-browser store, the
+// menu and the keeping of games.
+import createVinelark from "./vinelark-web.mjs";
+
+const VERSION = "@VERSION@";
+const CACHE = `vinelark-${VERSION}`;
+const DEBUG = /(^#|[#&])debug\b/.test(location.hash);
+
+// The engine's inputs and keys, by their numbers in the module.
+const KIND = { KeyDown: 0, KeyUp: 1, Power: 2, Game: 3, StartDown: 4, StartUp: 5, Reset: 6 };
+const KEY = { Left: 0, Right: 1, Up: 2, Down: 3, Ctrl: 4 };
+// A wake-up later than this behind its tick is not caught up: the game's
+// time resumes where it stopped, as on the desktop.
+const STALL_MS = 1000;
+const SIZES = [1, 1.5, 2, 3];
+
+const $ = (id) => document.getElementById(id);
+const canvas = $("unit");
+const ctx = canvas.getContext("2d");
+
+// ---------------------------------------------------------------------------
+// The store: localStorage with the desktop's rules (names without regard to
+// case, a bad value reads as the default); written at once. When the browser
+// refuses it the game plays on with values kept in memory, and says so.
+
+const memory = new Map();
+let storage = null;
+try {
+  storage = window.localStorage;
+  const probe = "vinelark-probe";
+  storage.setItem(probe, "1");
+  storage.removeItem(probe);
+} catch {
+  storage = null;
+}
+let refusalShown = false;
+function storageRefused() {
+  storage = null;
+  if (refusalShown) return;
+  refusalShown = true;
+  const notice = $("notice");
+  notice.textContent = "This browser does not let the page store anything: hi-scores will not be kept.";
+  notice.hidden = false;
+}
+function storedKey(name) {
+  const lower = name.toLowerCase();
+  for (let i = 0; i < storage.length; ++i) {
+    const key = storage.key(i);
+    if (key !== null && key.toLowerCase() === lower) return key;
+  }
+  return null;
+}
+function storeRead(name) {
+  if (storage) {
+    try {
+      const key = storedKey(name);
+      return key === null ? null : storage.getItem(key);
+    } catch {
+      storageRefused();
+    }
+  }
+  const kept = memory.get(name.toLowerCase());
+  return kept === undefined ? null : kept;
+}
+function storeWrite(name, value) {
+  memory.set(name.toLowerCase(), String(value));
+  if (!storage) return;
+  try {
+    storage.setItem(storedKey(name) ?? name, String(value));
+  } catch {
+    storageRefused();
+  }
+}
+function readInteger(name, fallback) {
+  const text = storeRead(name);
+  if (text === null || !/^[+-]?[0-9]+$/.test(text)) return fallback;
+  const value = Number(text);
+  return value >= -2147483648 && value <= 2147483647 ? value : fallback;
+}
+if (!storage) storageRefused();
+
+// ---------------------------------------------------------------------------
+// The engine.
+
+const vl = await createVinelark({ storeRead, storeWrite });
+const api = {
+  start: vl.cwrap("vl_start", null, ["number", "number"]),
+  setSound: vl.cwrap("vl_set_sound", null, ["number"]),
+  now: vl.cwrap("vl_now", "number", []),
+  nextDue: vl.cwrap("vl_next_due", "number", []),
+  runTo: vl.cwrap("vl_run_to", "number", ["number"]),
+  input: vl.cwrap("vl_input", "number", ["number", "number"]),
+  view: vl.cwrap("vl_view", "number", []),
+  sounds: vl.cwrap("vl_sounds", "number", []),
+  soundCount: vl.cwrap("vl_sound_count", "number", []),
+  soundsTaken: vl.cwrap("vl_sounds_taken", null, []),
+  recording: vl.cwrap("vl_recording", "string", ["string"]),
+  trace: vl.cwrap("vl_trace", "string", []),
+  play: vl.cwrap("vl_play", "string", ["string"]),
+  playing: vl.cwrap("vl_playing", "number", []),
+  stopPlayback: vl.cwrap("vl_stop_playback", null, []),
+  gameMode: vl.cwrap("vl_game_mode", "number", []),
+  score: vl.cwrap("vl_score", "number", []),
+  level: vl.cwrap("vl_level", "number", []),
+  userGameState: vl.cwrap("vl_user_game_state", "number", []),
+};
+const cstr = (name, ...args) => vl.UTF8ToString(vl[`_${name}`](...args));
+
+const SEGMENTS = vl._vl_segment_count();
+const VIEW_SIZE = vl._vl_view_size();
+const FACE_W = vl._vl_face_width();
+const FACE_H = vl._vl_face_height();
+const elements = [];
+for (let i = 0; i < vl._vl_element_count(); ++i) {
+  const name = cstr("vl_element_name", i);
+  const box = [0, 1, 2, 3].map((w) => vl._vl_element_box(i, w));
+  const source = vl.UTF8ToString(vl.ccall("vl_picture_of", "number", ["string"], [name]));
+  elements.push({ name, x: box[0], y: box[1], w: box[2], h: box[3], source, index: i });
+}
+const byName = new Map(elements.map((e) => [e.name, e]));
+const segmentElement = [];
+for (let id = 0; id < SEGMENTS; ++id) segmentElement.push(byName.get(cstr("vl_segment_name", id)));
+const digitElement = [null];
+for (let p = 1; p <= 5; ++p) digitElement.push(byName.get(cstr("vl_digit_name", p)));
+const glyphSources = new Set([0, 1, 2, 3, 4, 5, 6, 7, 8, 9].map((d) => `Im_Num${d}`));
+const isSegment = (e) => e.name.startsWith("Im_") && e.name !== "Im_Base" && e.name !== "Im_ScreenTop";
+
+api.start(0, DEBUG ? 1 : 0);
+
+// ---------------------------------------------------------------------------
+// Time: the shown game runs on its own virtual clock, paced by
+// performance.now(): one timeout armed for the next due tick, late ticks
+// caught up in order, a stall over a second not caught up. Frames never
+// count time.
+
+class Pacer {
+  constructor(gameNow) {
+    this.offset = performance.now() - gameNow;
+    this.paused = false;
+    this.pausedAt = 0;
+  }
+  time() {
+    return this.paused ? this.pausedAt : performance.now() - this.offset;
+  }
+}
+const userPacer = new Pacer(0);
+let playbackPacer = null;
+let playbackState = 0; // 0 playing, 1 at its end, 2 draws ran out
+let timer = 0;
+const tickLateness = []; // [due game ms, ms late], with #debug
+const pacer = () => playbackPacer ?? userPacer;
+
+function catchUp() {
+  const p = pacer();
+  if (p.paused || (playbackPacer && playbackState !== 0)) return;
+  let target = Math.floor(p.time());
+  const next = api.nextDue();
+  if (next >= 0 && target - next > STALL_MS) {
+    p.offset += target - next;
+    target = next;
+  }
+  // Tick by tick, so each one's lateness can be told (with #debug).
+  let due = next;
+  while (DEBUG && due >= 0 && due <= target && api.runTo(due) === 0) {
+    if (tickLateness.length < 100000) tickLateness.push([due, performance.now() - p.offset - due]);
+    const after = api.nextDue();
+    if (after <= due) break;
+    due = after;
+  }
+  const state = api.runTo(target);
+  if (playbackPacer && state !== playbackState) {
+    playbackState = state;
+    if (state === 2) {
+      const at = api.now();
+      setTimeout(() => {
+        stopPlayback();
+        message("Play back a game", `The recorded random draws ran out at ${at} ms: the playback stopped.`);
+      });
+    }
+  }
+  afterEngine();
+}
+
+function arm() {
+  clearTimeout(timer);
+  timer = 0;
+  const p = pacer();
+  if (p.paused) return;
+  const next = api.nextDue();
+  if (next < 0) return;
+  timer = setTimeout(sync, Math.max(0, Math.ceil(next - p.time())));
+}
+
+function sync() {
+  catchUp();
+  arm();
+}
+
+// Brings the user's game up to now and hands it the input at that
+// millisecond, in this same turn of the event loop.
+function send(kind, key = 0, eventTime = 0) {
+  if (playbackPacer || userPacer.paused || !started) return false;
+  catchUp();
+  api.input(kind, key);
+  if (eventTime > 0) noteLatency(inputLatencies, performance.now() - eventTime);
+  afterEngine();
+  arm();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Sound: the nine samples decoded once; every sound a new voice at once,
+// voices overlapping; a stop stops them all; a pause suspends the context.
+
+const SAMPLE_NAMES = [];
+for (let s = 0; s < 9; ++s) SAMPLE_NAMES.push(cstr("vl_sample_name", s));
+let audio = null;
+const buffers = [];
+const voices = new Set();
+const soundLatencies = [];
+const inputLatencies = [];
+function noteLatency(list, ms) {
+  if (list.length < 10000) list.push(ms);
+}
+const sampleBytes = Promise.all(
+  SAMPLE_NAMES.map((n) =>
+    fetch(`sounds/${n}.wav`)
+      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(`${n}.wav: ${r.status}`))))
+      .catch(() => null),
+  ),
+);
+
+async function startAudio() {
+  const Context = window.AudioContext ?? window.webkitAudioContext;
+  if (!Context) return false;
+  audio = new Context({ latencyHint: "interactive" });
+  audio.resume();
+  const bytes = await sampleBytes;
+  if (bytes.some((b) => b === null)) return false;
+  const decoded = await Promise.all(bytes.map((b) => audio.decodeAudioData(b)));
+  decoded.forEach((d, i) => (buffers[i] = d));
+  return true;
+}
+
+function playSample(sample, askedAt) {
+  if (!audio || !buffers[sample]) return;
+  const voice = audio.createBufferSource();
+  voice.buffer = buffers[sample];
+  voice.connect(audio.destination);
+  voice.onended = () => voices.delete(voice);
+  voice.start();
+  voices.add(voice);
+  noteLatency(soundLatencies, performance.now() - askedAt);
+}
+
+function stopAll() {
+  for (const voice of voices) voice.stop();
+  voices.clear();
+}
+
+function beep() {
+  if (!audio) return;
+  const tone = audio.createOscillator();
+  const gain = audio.createGain();
+  gain.gain.value = 0.08;
+  tone.frequency.value = 880;
+  tone.connect(gain).connect(audio.destination);
+  tone.start();
+  tone.stop(audio.currentTime + 0.08);
+}
+
+// After every call into the engine: its sounds, and a frame when the unit
+// looks different.
+function afterEngine() {
+  const count = api.soundCount();
+  if (count > 0) {
+    const queue = new Float64Array(vl.HEAPF64.buffer, api.sounds(), count * 2);
+    for (let i = 0; i < count; ++i) {
+      const what = queue[2 * i];
+      if (what < 0) stopAll();
+      else playSample(what, queue[2 * i + 1]);
+    }
+    api.soundsTaken();
+  }
+  const now = new Int32Array(vl.HEAP32.buffer, api.view(), VIEW_SIZE);
+  for (let i = 0; i < VIEW_SIZE; ++i) {
+    if (now[i] !== shown[i]) {
+      shown[i] = now[i];
+      requestPaint(viewElement(i));
+    }
+  }
+}
+
+// The element a value of the view shows itself on.
+function viewElement(i) {
+  if (i < SEGMENTS) return segmentElement[i];
+  if (i < SEGMENTS + 10) return digitElement[((i - SEGMENTS) % 5) + 1];
+  return byName.get(["Puls_Jump", "Puls_Start", "Puls_GameOn", "Puls_Game"][i - SEGMENTS - 10]);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing: the face, the buttons as the console looks, the lit segments,
+// with the pictures of the density actually shown.
+
+const shown = new Int32Array(VIEW_SIZE).fill(-2);
+const view = {
+  lit: (id) => shown[id] === 1,
+  digitShown: (p) => shown[SEGMENTS + p - 1] === 1,
+  digitGlyph: (p) => shown[SEGMENTS + 5 + p - 1],
+  jumpShown: () => shown[SEGMENTS + 10] === 1,
+  startShown: () => shown[SEGMENTS + 11] === 1,
+  powerOn: () => shown[SEGMENTS + 12] === 1,
+  gameLook: () => shown[SEGMENTS + 13],
+};
+let density = 0;
+let pictures = new Map(); // source name -> HTMLImageElement
+let picturesReady = null;
+let scale = 1;
+let unlit = Math.min(2, Math.max(0, readInteger("UnlitSegments", 0)));
+let size = readInteger("Zoom", 0); // 0: fit the page; else the desktop's percent
+if (!SIZES.includes(size / 100)) size = 0;
+let pausedLook = false;
+let framePending = false;
+let firstPaint = true;
+
+const outline = await fetch("outline.txt")
+  .then((r) => r.text())
+  .then((text) => {
+    const path = new Path2D();
+    for (const line of text.split("\n")) {
+      const [y0, y1, x0, x1] = line.trim().split(/\s+/).map(Number);
+      if (Number.isFinite(x1)) path.rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return path;
+  });
+
+function pictureUrl(name, d) {
+  return `pictures/${d}x/${name}.${name.startsWith("Puls_") || name === "Im_Base" ? "jpg" : "png"}`;
+}
+
+function loadPictures(d) {
+  const names = new Set(["Im_Base", "Puls_Off", "Puls_On", "Puls_GameA", "Puls_GameB", "Puls_Start", "Puls_Jump"]);
+  for (const e of elements) if (isSegment(e) && !e.name.startsWith("Im_NumPos")) names.add(e.source);
+  const next = new Map();
+  const loads = [];
+  for (const name of names) {
+    const img = new Image();
+    img.decoding = "async";
+    img.src = pictureUrl(name, d);
+    next.set(name, img);
+    loads.push(img.decode().catch(() => undefined));
+  }
+  const ready = Promise.all(loads).then(() => {
+    if (picturesReady !== ready) return;
+    pictures = next;
+    requestPaint();
+    keepPicturesOffline(d, [...names]);
+  });
+  picturesReady = ready;
+  return ready;
+}
+
+// The pictures of the density in use join the offline copy of the site.
+function keepPicturesOffline(d, names) {
+  if (!("caches" in window) || !navigator.serviceWorker?.controller) return;
+  caches
+    .open(CACHE)
+    .then((cache) => cache.addAll([...names.map((n) => pictureUrl(n, d)), $("start-picture").getAttribute("src")]))
+    .catch(() => undefined);
+}
+
+function layoutUnit() {
+  const vw = document.documentElement.clientWidth;
+  const vh = document.documentElement.clientHeight;
+  scale = size === 0 ? Math.min(vw / FACE_W, vh / FACE_H) : size / 100;
+  const cssW = FACE_W * scale;
+  const cssH = FACE_H * scale;
+  canvas.style.width = `${cssW}px`;
+  canvas.style.height = `${cssH}px`;
+  canvas.style.left = `${Math.max(0, (vw - cssW) / 2)}px`;
+  canvas.style.top = `${Math.max(0, (vh - cssH) / 2)}px`;
+  document.body.style.overflow = size === 0 ? "hidden" : "auto";
+  const ratio = window.devicePixelRatio || 1;
+  canvas.width = Math.round(cssW * ratio);
+  canvas.height = Math.round(cssH * ratio);
+  lcdCanvas.style.left = `${parseFloat(canvas.style.left) + lcdBox.x * scale}px`;
+  lcdCanvas.style.top = `${parseFloat(canvas.style.top) + lcdBox.y * scale}px`;
+  lcdCanvas.style.width = `${lcdBox.w * scale}px`;
+  lcdCanvas.style.height = `${lcdBox.h * scale}px`;
+  lcdCanvas.width = Math.round(lcdBox.w * scale * ratio);
+  lcdCanvas.height = Math.round(lcdBox.h * scale * ratio);
+  const wanted = scale * ratio;
+  const d = wanted <= 1 ? 1 : wanted <= 2 ? 2 : 3;
+  if (d !== density) {
+    density = d;
+    loadPictures(d);
+    $("start-picture").src = `pictures/${Math.min(3, Math.ceil(ratio))}x/Im_Piccina.jpg`;
+  }
+  requestPaint();
+}
+
+// Two layers: the face with its buttons, shaped by the outline, and over
+// its screen a canvas of the screen's size for the segments, so a change of
+// the LCD repaints (and hands the compositor) only the screen.
+const lcdBox = byName.get("Im_ScreenTop");
+const lcdCanvas = document.createElement("canvas");
+lcdCanvas.id = "lcd";
+canvas.after(lcdCanvas);
+const layers = {
+  face: { canvas, ctx, box: { x: 0, y: 0, w: FACE_W, h: FACE_H }, dirty: null, outline: true },
+  lcd: { canvas: lcdCanvas, ctx: lcdCanvas.getContext("2d"), box: lcdBox, dirty: null, outline: false },
+};
+const layerOf = (e) => (isSegment(e) ? layers.lcd : layers.face);
+
+// Paints, at the next frame, the places of the elements given since the
+// last one (every place of both layers when none is given).
+function requestPaint(element) {
+  for (const layer of element ? [layerOf(element)] : [layers.face, layers.lcd]) {
+    if (layer.dirty === null) continue;
+    if (element) layer.dirty.push(element);
+    else layer.dirty = null;
+  }
+  if (framePending) return;
+  framePending = true;
+  requestAnimationFrame(paint);
+}
+const meets = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+
+// The face, scaled to the canvas once per size: each paint then copies
+// pixels one to one.
+let face = null;
+function drawFace() {
+  const img = pictures.get("Im_Base");
+  if (!img || !img.complete || img.naturalWidth === 0) return;
+  if (!face || face.width !== canvas.width || face.height !== canvas.height || face.source !== img) {
+    face = document.createElement("canvas");
+    face.width = canvas.width;
+    face.height = canvas.height;
+    face.source = img;
+    const f = face.getContext("2d");
+    f.imageSmoothingQuality = "high";
+    f.drawImage(img, 0, 0, face.width, face.height);
+  }
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.drawImage(face, 0, 0);
+  ctx.restore();
+}
+
+let target = ctx;
+function draw(name, e) {
+  const img = pictures.get(name);
+  if (img && img.complete && img.naturalWidth > 0) target.drawImage(img, e.x, e.y, e.w, e.h);
+}
+
+function paint() {
+  framePending = false;
+  if (pictures.size === 0) return;
+  paintLayer(layers.face);
+  paintLayer(layers.lcd);
+  if (firstPaint) {
+    firstPaint = false;
+    performance.mark("vinelark-unit-painted");
+  }
+}
+
+function paintLayer(layer) {
+  // Only the places that changed, one pixel wider for the smoothing at
+  // their edges; everything when asked, or while the pause layer shows.
+  const all = layer.dirty === null || (layer === layers.lcd && pausedLook);
+  const places = all ? null : layer.dirty.map((e) => ({ x: e.x - 1, y: e.y - 1, w: e.w + 2, h: e.h + 2 }));
+  layer.dirty = [];
+  if (places !== null && places.length === 0) return;
+  const c = layer.ctx;
+  const { box } = layer;
+  const k = layer.canvas.width / box.w;
+  c.setTransform(k, 0, 0, layer.canvas.height / box.h, -box.x * k, (-box.y * layer.canvas.height) / box.h);
+  c.save();
+  c.beginPath();
+  if (places === null) c.rect(box.x, box.y, box.w, box.h);
+  else for (const r of places) c.rect(r.x, r.y, r.w, r.h);
+  c.clip();
+  c.clearRect(box.x, box.y, box.w, box.h);
+  if (layer.outline) c.clip(outline);
+  c.imageSmoothingEnabled = true;
+  c.imageSmoothingQuality = "high";
+  target = c;
+  if (layer === layers.face) paintFace(places);
+  else paintSegments(places);
+  c.restore();
+  target = ctx;
+}
+
+function paintFace(places) {
+  for (const e of elements) {
+    if (places !== null && !places.some((r) => meets(r, e))) continue;
+    switch (e.name) {
+      case "Im_Base":
+        drawFace();
+        break;
+      case "Puls_Jump":
+        if (view.jumpShown()) draw("Puls_Jump", e);
+        break;
+      case "Puls_Start":
+        if (view.startShown()) draw("Puls_Start", e);
+        break;
+      case "Puls_GameOn":
+        draw(view.powerOn() ? "Puls_On" : "Puls_Off", e);
+        break;
+      case "Puls_Game":
+        draw(view.gameLook() === 2 ? "Puls_GameB" : "Puls_GameA", e);
+        break;
+    }
+  }
+}
+
+function paintSegments(places) {
+  const c = target;
+  const litOf = new Map();
+  for (let id = 0; id < SEGMENTS; ++id) if (segmentElement[id]) litOf.set(segmentElement[id], view.lit(id));
+  for (const e of elements) {
+    if (!isSegment(e) || glyphSources.has(e.name)) continue;
+    if (places !== null && !places.some((r) => meets(r, e))) continue;
+    const digit = digitElement.indexOf(e);
+    if (digit > 0) {
+      if (unlit > 0) {
+        c.globalAlpha = unlit === 1 ? 0.07 : 0.18;
+        draw("Im_Num8", e);
+        c.globalAlpha = 1;
+      }
+      const glyph = view.digitGlyph(digit);
+      if (view.digitShown(digit) && glyph >= 0) draw(`Im_Num${glyph}`, e);
+      continue;
+    }
+    const lit = litOf.get(e) === true;
+    if (lit) draw(e.source, e);
+    else if (unlit > 0) {
+      c.globalAlpha = unlit === 1 ? 0.07 : 0.18;
+      draw(e.source, e);
+      c.globalAlpha = 1;
+    }
+  }
+  if (pausedLook) paintPauseLayer(c);
+}
+
+function paintPauseLayer(ctx) {
+  const lcd = lcdBox;
+  ctx.fillStyle = "rgba(8, 12, 20, 0.59)";
+  ctx.fillRect(lcd.x, lcd.y, lcd.w, lcd.h);
+  const cx = lcd.x + lcd.w / 2;
+  const cy = lcd.y + lcd.h / 2;
+  const barW = 16;
+  const barH = 52;
+  const gap = 14;
+  const amber = ctx.createLinearGradient(0, cy - barH / 2, 0, cy + barH / 2);
+  amber.addColorStop(0, "rgb(255, 226, 92)");
+  amber.addColorStop(1, "rgb(236, 140, 20)");
+  ctx.fillStyle = amber;
+  ctx.strokeStyle = "rgb(40, 24, 6)";
+  ctx.lineWidth = 2;
+  for (const x of [cx - gap / 2 - barW, cx + gap / 2]) {
+    ctx.beginPath();
+    ctx.roundRect(x, cy - barH / 2, barW, barH, 4);
+    ctx.fill();
+    ctx.stroke();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pointer input: the console buttons with the desktop's press, hold and
+// release rules, one pointer each; on a touch screen the joystick's four
+// directions and the jump button are touch areas too.
+
+const held = new Map(); // pointerId -> { element, key }
+const heldKeys = new Set();
+
+function layoutPoint(event) {
+  const r = canvas.getBoundingClientRect();
+  return { x: ((event.clientX - r.left) * FACE_W) / r.width, y: ((event.clientY - r.top) * FACE_H) / r.height };
+}
+const inside = (e, p) => p.x >= e.x && p.x < e.x + e.w && p.y >= e.y && p.y < e.y + e.h;
+
+// The topmost shown element under a point that takes the pointer.
+function elementAt(p) {
+  const order = ["Puls_Move", "Im_ScreenTop", "Puls_Game", "Puls_Start", "Puls_GameOn", "Puls_Jump", "Im_Base"];
+  for (const name of order) {
+    const e = byName.get(name);
+    if (name === "Puls_Start" && !view.startShown()) continue;
+    if (name === "Puls_Jump" && !view.jumpShown()) continue;
+    if (inside(e, p)) return e;
+  }
+  return null;
+}
+
+// The joystick's direction under a touch: the quarter of its area the
+// point lies in, seen from its centre.
+function directionAt(p) {
+  const pad = byName.get("Puls_Move");
+  if (!inside(pad, p)) return null;
+  const dx = p.x - (pad.x + pad.w / 2);
+  const dy = p.y - (pad.y + pad.h / 2);
+  if (Math.abs(dx) * pad.h > Math.abs(dy) * pad.w) return dx < 0 ? KEY.Left : KEY.Right;
+  return dy < 0 ? KEY.Up : KEY.Down;
+}
+
+function touchKeyAt(p) {
+  if (inside(byName.get("Puls_Jump"), p)) return KEY.Ctrl;
+  return directionAt(p);
+}
+
+function pressKey(key, time) {
+  heldKeys.add(key);
+  send(KIND.KeyDown, key, time);
+}
+function releaseKey(key, time) {
+  if (!heldKeys.delete(key)) return;
+  send(KIND.KeyUp, key, time);
+}
+
+canvas.addEventListener("pointerdown", (event) => {
+  if (event.button !== 0 || !started) return;
+  event.preventDefault();
+  closeMenu();
+  const p = layoutPoint(event);
+  if (event.pointerType !== "mouse") {
+    const key = touchKeyAt(p);
+    if (key !== null) {
+      canvas.setPointerCapture(event.pointerId);
+      held.set(event.pointerId, { element: null, key });
+      pressKey(key, event.timeStamp);
+      return;
+    }
+  }
+  // One mouse: a press whose release never came is let go first.
+  if (event.pointerType === "mouse") for (const [id, h] of held) if (h.key === null) letGo(id, null);
+  // Only the three console buttons act; the face, the screen and the
+  // pictured joystick and jump button take no mouse.
+  const e = elementAt(p);
+  if (e === null || !["Puls_GameOn", "Puls_Game", "Puls_Start"].includes(e.name)) return;
+  canvas.setPointerCapture(event.pointerId);
+  held.set(event.pointerId, { element: e, key: null });
+  if (e.name === "Puls_Game") send(KIND.Game, 0, event.timeStamp);
+  else if (e.name === "Puls_Start") send(KIND.StartDown, 0, event.timeStamp);
+});
+
+canvas.addEventListener("pointermove", (event) => {
+  const h = held.get(event.pointerId);
+  if (!h || h.key === null || h.key === KEY.Ctrl) return;
+  // A finger sliding over the joystick changes its direction.
+  const key = directionAt(layoutPoint(event));
+  if (key === null || key === h.key) return;
+  releaseKey(h.key, event.timeStamp);
+  h.key = key;
+  pressKey(key, event.timeStamp);
+});
+
+function letGo(pointerId, releasedAt, time = 0) {
+  const h = held.get(pointerId);
+  if (!h) return;
+  held.delete(pointerId);
+  if (h.key !== null) {
+    releaseKey(h.key, time);
+    return;
+  }
+  // The power switch clicks only when let go over it; start's release
+  // always follows its press.
+  if (h.element.name === "Puls_GameOn" && releasedAt !== null && elementAt(releasedAt) === h.element) {
+    send(KIND.Power, 0, time);
+  } else if (h.element.name === "Puls_Start") {
+    send(KIND.StartUp, 0, time);
+  }
+}
+canvas.addEventListener("pointerup", (event) => letGo(event.pointerId, layoutPoint(event), event.timeStamp));
+canvas.addEventListener("pointercancel", (event) => letGo(event.pointerId, null, event.timeStamp));
+canvas.addEventListener("lostpointercapture", (event) => letGo(event.pointerId, null, event.timeStamp));
+
+function letGoOfEverything() {
+  for (const id of [...held.keys()]) letGo(id, null);
+  for (const key of [...heldKeys]) releaseKey(key);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard: arrows and CTRL as on the desktop (auto-repeat as repeated
+// key-downs), and the extras' keys.
+
+const GAME_KEYS = { ArrowLeft: KEY.Left, ArrowRight: KEY.Right, ArrowUp: KEY.Up, ArrowDown: KEY.Down, Control: KEY.Ctrl };
+document.addEventListener("keydown", (event) => {
+  if (!started || !$("message").hidden) return;
+  const key = GAME_KEYS[event.key];
+  if (key !== undefined) {
+    event.preventDefault();
+    heldKeys.add(key);
+    send(KIND.KeyDown, key, event.timeStamp);
+    return;
+  }
+  if (event.ctrlKey || event.altKey || event.metaKey) return;
+  const item = menuItems().find((i) => i.keys?.includes(event.key));
+  if (item && !item.disabled?.()) {
+    event.preventDefault();
+    closeMenu();
+    item.act();
+  } else if (event.key === "Escape") {
+    closeMenu();
+    if (playbackPacer) stopPlayback();
+  }
+});
+document.addEventListener("keyup", (event) => {
+  const key = GAME_KEYS[event.key];
+  if (key === undefined) return;
+  event.preventDefault();
+  releaseKey(key, event.timeStamp);
+});
+window.addEventListener("blur", letGoOfEverything);
+
+// ---------------------------------------------------------------------------
+// Gamepads with the desktop's mapping: d-pad or left stick for the arrows,
+// A or B to jump, Start, Back for game select, Y for power; held
+// directions and jump repeat as held keys do.
+
+const PAD = { jumpA: 0, jumpB: 1, power: 3, select: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
+const REPEAT_DELAY_MS = 660;
+const REPEAT_MS = 40;
+let padHeld = {};
+let padPolling = 0;
+function padControls() {
+  const now = {};
+  for (const pad of navigator.getGamepads?.() ?? []) {
+    if (!pad) continue;
+    const b = (i) => pad.buttons[i]?.pressed === true;
+    const x = pad.axes[0] ?? 0;
+    const y = pad.axes[1] ?? 0;
+    now.left ||= b(PAD.left) || x < -0.5;
+    now.right ||= b(PAD.right) || x > 0.5;
+    now.up ||= b(PAD.up) || y < -0.5;
+    now.down ||= b(PAD.down) || y > 0.5;
+    now.jump ||= b(PAD.jumpA) || b(PAD.jumpB);
+    now.start ||= b(PAD.start);
+    now.select ||= b(PAD.select);
+    now.power ||= b(PAD.power);
+  }
+  return now;
+}
+const PAD_KEYS = { left: KEY.Left, right: KEY.Right, up: KEY.Up, down: KEY.Down, jump: KEY.Ctrl };
+function pollPads() {
+  const now = padControls();
+  const t = performance.now();
+  for (const c of ["left", "right", "up", "down", "jump", "start", "select", "power"]) {
+    const was = padHeld[c];
+    if (now[c] && !was) {
+      padHeld[c] = { since: t, repeated: 0 };
+      if (c in PAD_KEYS) pressKey(PAD_KEYS[c], t);
+      else if (c === "start") send(KIND.StartDown);
+      else if (c === "select") send(KIND.Game);
+      else send(KIND.Power);
+    } else if (!now[c] && was) {
+      delete padHeld[c];
+      if (c in PAD_KEYS) releaseKey(PAD_KEYS[c], t);
+      else if (c === "start") send(KIND.StartUp);
+    } else if (now[c] && c in PAD_KEYS) {
+      const due = was.since + REPEAT_DELAY_MS + was.repeated * REPEAT_MS;
+      if (t >= due) {
+        was.repeated++;
+        send(KIND.KeyDown, PAD_KEYS[c]);
+      }
+    }
+  }
+  padPolling = Object.keys(padHeld).length > 0 || navigator.getGamepads().some((p) => p) ? setTimeout(pollPads, 5) : 0;
+}
+window.addEventListener("gamepadconnected", () => {
+  if (!padPolling) pollPads();
+});
+
+// ---------------------------------------------------------------------------
+// Pause: the shown game's time stands still, keys held are let go first;
+// a hidden page pauses and resumes when shown again.
+
+let pausedByHiding = false;
+function setPaused(paused) {
+  const p = pacer();
+  if (paused === p.paused) return;
+  if (paused) {
+    letGoOfEverything();
+    catchUp();
+    p.pausedAt = Math.max(performance.now() - p.offset, api.now());
+    p.paused = true;
+    audio?.suspend();
+  } else {
+    p.offset = performance.now() - p.pausedAt;
+    p.paused = false;
+    audio?.resume();
+  }
+  pausedLook = p.paused && !pausedByHiding;
+  requestPaint();
+  arm();
+}
+document.addEventListener("visibilitychange", () => {
+  if (document.hidden) {
+    if (!pacer().paused) {
+      pausedByHiding = true;
+      setPaused(true);
+    }
+  } else if (pausedByHiding) {
+    pausedByHiding = false;
+    setPaused(false);
+  }
+});
+
+// ---------------------------------------------------------------------------
+// Keeping games: every game is recorded as on the desktop; saved as a
+// download, played back from a file or a dropped .txt.
+
+const LARGEST_FILE = 256 * 1024 * 1024;
+const two = (n) => String(n).padStart(2, "0");
+function gameLetter() {
+  return api.gameMode() === 2 ? "B" : "A";
+}
+// The score as the unit shows it: the readout adds a fixed 0.
+const shownScore = () => api.score() * 10;
+function recordingText() {
+  if (!playbackPacer) catchUp();
+  const midGame = [1, 2].includes(api.userGameState());
+  const comments = [
+    `Vinelark ${VERSION}, a game kept by the web page`,
+    `saved ${new Date().toISOString().replace(/\.\d+Z$/, "Z")}`,
+    `game ${gameLetter()}`,
+    `${midGame ? "score so far" : "final score"} ${shownScore()}, level ${api.level()}`,
+  ].join("\n");
+  return api.recording(comments);
+}
+function download(blob, name) {
+  const a = document.createElement("a");
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+}
+function saveGame() {
+  const d = new Date();
+  const stamp = `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}`;
+  download(new Blob([recordingText()], { type: "text/plain" }), `vinelark-${stamp}-${gameLetter()}-${shownScore()}.txt`);
+}
+
+async function playBackFile(file) {
+  if (file.size > LARGEST_FILE) {
+    message("Play back a game", `${file.name} is too large for a recorded game (over ${LARGEST_FILE / 1048576} MB).`);
+    return false;
+  }
+  let text;
+  try {
+    text = await file.text();
+  } catch (error) {
+    message("Play back a game", `Cannot read ${file.name}: ${error.message}.`);
+    return false;
+  }
+  return playBackText(text, file.name);
+}
+
+function playBackText(text, name) {
+  if (text.includes("\0")) {
+    message("Play back a game", `${name}: not a recorded game (it holds binary data).`);
+    return false;
+  }
+  if (playbackPacer) stopPlayback();
+  userPacer.paused && setPaused(false);
+  letGoOfEverything();
+  catchUp();
+  const error = api.play(text);
+  if (error !== "") {
+    afterEngine();
+    message("Play back a game", `${name}: ${error}`);
+    return false;
+  }
+  audio?.resume();
+  playbackPacer = new Pacer(0);
+  playbackState = 0;
+  pausedLook = false;
+  afterEngine();
+  sync();
+  return true;
+}
+
+function stopPlayback() {
+  if (!playbackPacer) return;
+  api.stopPlayback();
+  playbackPacer = null;
+  playbackState = 0;
+  stopAll();
+  audio?.resume();
+  pausedLook = userPacer.paused;
+  afterEngine();
+  sync();
+}
+
+const fileInput = $("file");
+fileInput.addEventListener("change", () => {
+  const file = fileInput.files?.[0];
+  fileInput.value = "";
+  if (file) playBackFile(file);
+});
+document.addEventListener("dragover", (event) => event.preventDefault());
+document.addEventListener("drop", (event) => {
+  event.preventDefault();
+  const file = event.dataTransfer?.files?.[0];
+  if (file && started) playBackFile(file);
+});
+
+function savePicture() {
+  const picture = document.createElement("canvas");
+  picture.width = canvas.width;
+  picture.height = canvas.height;
+  const p = picture.getContext("2d");
+  const k = canvas.width / FACE_W;
+  p.drawImage(canvas, 0, 0);
+  p.drawImage(lcdCanvas, lcdBox.x * k, lcdBox.y * k, lcdBox.w * k, lcdBox.h * k);
+  picture.toBlob((blob) => {
+    if (blob) download(blob, "vinelark.png");
+    else message("Save picture", "The picture could not be made.");
+  }, "image/png");
+}
+
+// ---------------------------------------------------------------------------
+// Messages, the about box and the read-me.
+
+function message(title, text, html = false) {
+  $("message-title").textContent = title;
+  if (html) $("message-text").innerHTML = text;
+  else $("message-text").textContent = text;
+  $("message").hidden = false;
+  $("message-ok").focus();
+}
+$("message-ok").addEventListener("click", () => ($("message").hidden = true));
+
+function about() {
+  const lines = [
+    ["My real name:", "The Vinelark team"],
+    ["My birthplace:", "A small workshop"],
+    ["My birth date:", "30 December 2026"],
+    ["My current occupation:", "Tabletop simulators"],
+    ["My hobby:", "Old LCD games"],
+  ];
+  const rows = lines.map(([c, v]) => `<dt>${c}</dt><dd>${v}</dd>`).join("");
+  message("About the author...", `<dl>${rows}</dl>`, true);
+}
+
+async function readme() {
+  try {
+    const text = await (await fetch("readme.txt")).text();
+    const pre = document.createElement("pre");
+    pre.textContent = text;
+    message("Readme.txt", "");
+    $("message-text").append(pre);
+  } catch {
+    message("Readme.txt", "The read-me could not be loaded.");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The menu: the unit's context menu (right click, long press) and the menu
+// button open the desktop's items that make sense in a page.
+
+function menuItems() {
+  const items = [
+    { caption: "About...", keys: ["F1"], act: about },
+    { sep: true },
+    { caption: "View 'Readme.txt'", keys: ["F2"], act: readme },
+    { sep: true },
+    {
+      caption: "Reset Hiscores",
+      act: () => {
+        if (send(KIND.Reset)) beep();
+      },
+    },
+    { head: "Options" },
+    { caption: "Save this game...", act: saveGame, disabled: () => playbackPacer !== null },
+    { caption: "Play back a game...", act: () => fileInput.click() },
+    { caption: "Stop playback", act: stopPlayback, disabled: () => playbackPacer === null },
+    { caption: "Pause", keys: ["p", "P", "Pause"], checked: () => pacer().paused, act: () => setPaused(!pacer().paused) },
+    { head: "Size" },
+    ...[0, ...SIZES].map((z) => ({
+      sub: true,
+      caption: z === 0 ? "Fit" : `${z}x`,
+      checked: () => size === z * 100,
+      act: () => {
+        size = z * 100;
+        storeWrite("Zoom", size);
+        layoutUnit();
+      },
+    })),
+    { head: "Unlit segments" },
+    ...["Off", "Faint", "Visible"].map((caption, level) => ({
+      sub: true,
+      caption,
+      checked: () => unlit === level,
+      act: () => {
+        unlit = level;
+        storeWrite("UnlitSegments", level);
+        requestPaint();
+      },
+    })),
+    { caption: "Save picture...", act: savePicture },
+  ];
+  return items;
+}
+
+const menu = $("menu");
+function openMenu(x, y) {
+  menu.replaceChildren();
+  for (const item of menuItems()) {
+    const li = document.createElement("li");
+    if (item.sep) li.className = "sep";
+    else if (item.head) {
+      li.className = "head";
+      li.textContent = item.head;
+    } else {
+      li.textContent = item.caption;
+      li.setAttribute("role", item.checked ? "menuitemcheckbox" : "menuitem");
+      if (item.sub) li.classList.add("sub");
+      if (item.checked?.()) {
+        li.classList.add("checked");
+        li.setAttribute("aria-checked", "true");
+      }
+      const disabled = item.disabled?.() === true;
+      if (disabled) li.classList.add("disabled");
+      if (item.keys) {
+        const k = document.createElement("span");
+        k.className = "key";
+        k.textContent = item.keys[item.keys.length - 1] === "Pause" ? "P" : item.keys[0];
+        li.append(k);
+      }
+      li.addEventListener("click", (event) => {
+        event.stopPropagation();
+        if (disabled) return;
+        closeMenu();
+        item.act();
+      });
+    }
+    menu.append(li);
+  }
+  menu.hidden = false;
+  const w = menu.offsetWidth;
+  const h = menu.offsetHeight;
+  menu.style.left = `${Math.max(8, Math.min(x, innerWidth - w - 8))}px`;
+  menu.style.top = `${Math.max(8, Math.min(y, innerHeight - h - 8))}px`;
+}
+function closeMenu() {
+  menu.hidden = true;
+}
+canvas.addEventListener("contextmenu", (event) => {
+  event.preventDefault();
+  // While a button or area is held the other buttons do nothing.
+  if (!started || held.size > 0) return;
+  openMenu(event.clientX, event.clientY);
+});
+document.addEventListener("contextmenu", (event) => event.preventDefault());
+$("menu-button").addEventListener("click", (event) => {
+  event.stopPropagation();
+  if (!started) return;
+  if (!menu.hidden) return closeMenu();
+  const r = event.currentTarget.getBoundingClientRect();
+  openMenu(r.right - 230, r.bottom + 4);
+});
+document.addEventListener("pointerdown", (event) => {
+  if (!menu.contains(event.target) && event.target !== $("menu-button")) closeMenu();
+});
+
+// ---------------------------------------------------------------------------
+// Start: the sound choice, the first-run note and PLAY, which unlocks the
+// page's audio. The unit comes up switched off.
+
+let started = false;
+const soundMode = readInteger("SoundMode", -1);
+const radios = [...document.querySelectorAll('input[name="sound"]')];
+if (soundMode === 0 || soundMode === 1) radios[0].checked = true;
+if (soundMode === 2) radios[1].checked = true;
+$("play").disabled = !radios.some((r) => r.checked);
+for (const r of radios) r.addEventListener("change", () => ($("play").disabled = false));
+
+$("play").addEventListener("click", async () => {
+  const soundOn = radios[0].checked;
+  storeWrite("SoundMode", soundOn ? 0 : 2);
+  api.setSound(soundOn ? 1 : 0);
+  $("start").hidden = true;
+  started = true;
+  if (soundOn && !(await startAudio())) {
+    message("Error", "The sounds could not be loaded: the game plays without them.");
+  }
+  if (readInteger("FirstRun", 0) !== 1) {
+    storeWrite("FirstRun", 1);
+    beep();
+    message(
+      "Vinelark (Ortix, Tabletop) Simulator",
+      "This game lacks the instructions browser. If you own the paper manual, please contact me!",
+    );
+  }
+  canvas.focus?.();
+  sync();
+});
+
+window.addEventListener("resize", layoutUnit);
+matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.("change", layoutUnit);
+layoutUnit();
+afterEngine();
+sync();
+
+if ("serviceWorker" in navigator && location.protocol !== "file:") {
+  navigator.serviceWorker.register("sw.js").then(
+    () => navigator.serviceWorker.ready.then(() => keepPicturesOffline(density, [...pictures.keys()])),
+    () => undefined,
+  );
+  navigator.serviceWorker.addEventListener("controllerchange", () => keepPicturesOffline(density, [...pictures.keys()]));
+}
+
+// For tests and bug reports, with #debug in the address only.
+if (DEBUG) {
+  window.vinelark = {
+    trace: () => {
+      catchUp();
+      return api.trace();
+    },
+    recording: () => recordingText(),
+    gameTime: () => api.now(),
+    playing: () => playbackPacer !== null && playbackState === 0,
+    latencies: () => ({ sound: [...soundLatencies], input: [...inputLatencies], ticks: tickLateness.slice() }),
+    audioLatency: () => (audio ? { base: audio.baseLatency ?? 0, output: audio.outputLatency ?? 0 } : null),
+    playText: (text) => playBackText(text, "test.txt"),
+    // Where an element of the layout is on the page, in CSS pixels.
+    box: (name) => {
+      const e = byName.get(name);
+      const r = canvas.getBoundingClientRect();
+      const k = r.width / FACE_W;
+      return { x: r.left + e.x * k, y: r.top + e.y * k, w: e.w * k, h: e.h * k };
+    },
+    ready: picturesReady,
+  };
+}
