@@ -19,6 +19,7 @@
 #include "Splash.h"
 #include "Unit1.h"
 #include "engine.h"
+#include "key_map.h"
 #include "live_game.h"
 #include "recorder.h"
 #include "replay_file.h"
@@ -91,11 +92,11 @@ GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recordin
   auto add = [this, &options](const char* name, const QString& caption, const QList<QKeySequence>& keys) {
     return AddMenuItem(options, form_, caption, keys, name);
   };
-  PM_Save = add("PM_Save", QStringLiteral("Save this game..."), {QKeySequence(Qt::CTRL | Qt::Key_S)});
-  PM_PlayBack = add("PM_PlayBack", QStringLiteral("Play back a game..."), {QKeySequence(Qt::CTRL | Qt::Key_O)});
+  PM_Save = add("PM_Save", QStringLiteral("Save this game..."), KeyMap::Defaults(KeyAction::SaveGame));
+  PM_PlayBack = add("PM_PlayBack", QStringLiteral("Play back a game..."), KeyMap::Defaults(KeyAction::PlayBack));
   PM_StopPlayback = add("PM_StopPlayback", QStringLiteral("Stop playback"), {});
   options.addSeparator();
-  PM_Pause = add("PM_Pause", QStringLiteral("Pause"), {QKeySequence(Qt::Key_P), QKeySequence(Qt::Key_Pause)});
+  PM_Pause = add("PM_Pause", QStringLiteral("Pause"), KeyMap::Defaults(KeyAction::Pause));
   PM_Pause->setCheckable(true);
   PM_StopPlayback->setEnabled(false);
   connect(PM_Save, &QAction::triggered, this, [this] { Save(); });
@@ -113,7 +114,7 @@ template <typename F>
 auto GameKeeper::PausedFor(F dialog) {
   const bool wasPaused = form_.Game().Paused();
   LiveGame* shown = &form_.Game();
-  PauseShown();  // CTRL of Ctrl+S is let go before the dialog takes the keyboard
+  PauseShown();  // keys held are let go before the dialog takes the keyboard
   auto result = dialog();
   // The dialog may have started a playback: only the game paused here resumes.
   if (!wasPaused && shown == &form_.Game()) shown->SetPaused(false);

@@ -17,6 +17,7 @@
 #include "Unit1.h"
 #include "assets.h"
 #include "command_line.h"
+#include "controls.h"
 #include "engine.h"
 #include "gamepad.h"
 #include "gamepad_link.h"
@@ -24,6 +25,7 @@
 #include "live_game.h"
 #include "recorder.h"
 #include "settings_store.h"
+#include "sound_options.h"
 #include "sound_player.h"
 #include "time_of_day_random.h"
 #include "view_options.h"
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
   });
   // The stored size, unlit segments and on-top choice, before it shows.
   ViewOptions view(form, settings);
+  SoundOptions soundOptions(sound, settings);
   form.show();  // visible from the start, but off every screen until PLAY
 
   TAboutForm about;
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
   TSplashForm::Hooks hooks;
   hooks.played = [&] {
     form.setWindowIcon(LoadIcon());
+    soundOptions.SetAvailable(engine.State().SoundOn && !sound.Driver().empty());
     gamepad = std::make_unique<Gamepad>();
     LinkGamepad(*gamepad, form);
     if (playBack) playBack();
@@ -102,6 +106,23 @@ int main(int argc, char** argv) {
   GameKeeper keeper(form, game, run.Recording(), sound, *splash.PM_Options);
   if (!options.playFile.isEmpty()) playBack = [&keeper, &options] { keeper.PlayBack(options.playFile); };
   view.AddTo(splash.PM_Options);
+  soundOptions.AddTo(splash.PM_Options, form);
+  Controls::Hooks controlHooks;
+  controlHooks.paused = [&form] { return form.Game().Paused(); };
+  controlHooks.setPaused = [&keeper](bool paused) { keeper.SetPaused(paused); };
+  Controls controls(form, settings, controlHooks);
+  controls.AddTo(splash.PM_Options);
+  // The extras' items take the keys the user chose.
+  KeyMap& keys = controls.Keys();
+  keys.Bind(KeyAction::NormalSize, view.SizeItems[0]);
+  keys.Bind(KeyAction::Larger, view.Larger);
+  keys.Bind(KeyAction::Smaller, view.Smaller);
+  keys.Bind(KeyAction::FullScreen, view.FullScreen);
+  keys.Bind(KeyAction::CopyPicture, view.CopyPicture);
+  keys.Bind(KeyAction::SaveGame, keeper.PM_Save);
+  keys.Bind(KeyAction::PlayBack, keeper.PM_PlayBack);
+  keys.Bind(KeyAction::Pause, keeper.PM_Pause);
+  keys.Bind(KeyAction::Mute, soundOptions.Mute);
   splash.show();
   const int status = app.exec();
   sound.CloseSound();

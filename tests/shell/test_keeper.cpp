@@ -182,10 +182,10 @@ TEST_F(Kept, AGameWithoutSoundSavedReplaysToItsSilentTrace) {
   EXPECT_EQ(Replayed(saved), trace);
 }
 
-// Ctrl+S: CTRL is down when the dialog takes the keyboard, and its release
-// goes to the dialog. The game hears it let go first, so the jump button
-// does not stay pressed and the saved game holds the release.
-TEST_F(Kept, TheCtrlOfCtrlSIsLetGoBeforeTheDialog) {
+// CTRL held when the save dialog takes the keyboard: its release goes to the
+// dialog. The game hears it let go first, so the jump button does not stay
+// pressed and the saved game holds the release.
+TEST_F(Kept, AKeyHeldIsLetGoBeforeTheDialog) {
   Click("Puls_GameOn");
   QTest::keyPress(&form, Qt::Key_Control);
   ASSERT_FALSE(form.FindElement(QStringLiteral("Puls_Jump"))->shown);
@@ -362,8 +362,7 @@ TEST_F(Kept, TheProposedNameSaysTheGameAndTheScore) {
     for (QAction* a : options.actions()) out << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
     return out;
   }();
-  EXPECT_EQ(items,
-            (QStringList{"Save this game... Ctrl+S", "Play back a game... Ctrl+O", "Stop playback ", "-", "Pause P"}));
+  EXPECT_EQ(items, (QStringList{"Save this game... F6", "Play back a game... F8", "Stop playback ", "-", "Pause P"}));
 }
 
 }  // namespace
