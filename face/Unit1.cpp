@@ -337,8 +337,11 @@ void TForm1::SetZoom(double zoom) {
 }
 
 QRect TForm1::FreeArea() const {
-  const QScreen* on = QGuiApplication::screenAt(geometry().center());
-  if (on == nullptr) on = screen();
+  // The screen the window is on, as the platform tells it; the primary one
+  // while the window is parked off every screen before PLAY.
+  const QScreen* on = screen();
+  if (on == nullptr || !on->geometry().intersects(geometry())) on = QGuiApplication::screenAt(geometry().center());
+  if (on == nullptr) on = QGuiApplication::primaryScreen();
   return on != nullptr ? on->availableGeometry() : QRect();
 }
 
@@ -439,16 +442,16 @@ void TForm1::showEvent(QShowEvent* event) {
   if (watchingScreens_ || windowHandle() == nullptr) return;
   watchingScreens_ = true;
   // Another screen, or this one's free area changed: the wanted size is
-  // shown again where it fits.
-  auto follow = [this](QScreen* screen) {
+  // shown again where it fits, once the platform is done with the change.
+  auto refit = [this] { QTimer::singleShot(0, this, [this] { ShowFitting(); }); };
+  auto follow = [this, refit](QScreen* screen) {
     disconnect(screenWatch_);
-    if (screen != nullptr)
-      screenWatch_ = connect(screen, &QScreen::availableGeometryChanged, this, [this] { ShowFitting(); });
+    if (screen != nullptr) screenWatch_ = connect(screen, &QScreen::availableGeometryChanged, this, refit);
   };
   follow(windowHandle()->screen());
-  connect(windowHandle(), &QWindow::screenChanged, this, [this, follow](QScreen* screen) {
+  connect(windowHandle(), &QWindow::screenChanged, this, [follow, refit](QScreen* screen) {
     follow(screen);
-    ShowFitting();
+    refit();
   });
   ShowFitting();
 }
