@@ -308,8 +308,9 @@ TEST_F(Controlled, AKeyTakenIsRefusedWithItsActionAndDefaultsRestoreThemAll) {
                              Refused{KeyAction::Start, Qt::Key_Escape, "Esc is the key of Exit."},
                              Refused{KeyAction::Start, Qt::Key_F1, "F1 is the key of About...."},
                              Refused{KeyAction::Left, Qt::Key_Alt, "Alt is kept for the window manager."},
-                             Refused{KeyAction::Mute, Qt::Key_Control, "CTRL only works for the game's and the "
-                                                                       "console's keys."}}) {
+                             Refused{KeyAction::Mute, Qt::Key_Control,
+                                     "CTRL only works for the game's and the "
+                                     "console's keys."}}) {
       dialog.SlotButton(r.action, 1)->click();
       QTest::keyClick(&dialog, Qt::Key(r.key));
       EXPECT_EQ(dialog.Message->text().toStdString(), r.line);
@@ -432,8 +433,8 @@ TEST_F(Controlled, AStored3xOnALaptopScreenOpensAtASizeThatFits) {
     QSize screen;
     double zoom;
   };
-  for (const Case& c : {Case{{2560, 1440}, 2.0}, Case{{3840, 2160}, 3.0}, Case{{1920, 1080}, 1.5}, Case{{800, 600}, 1.0},
-                        Case{{1366, 768}, 1.0}}) {
+  for (const Case& c : {Case{{2560, 1440}, 2.0}, Case{{3840, 2160}, 3.0}, Case{{1920, 1080}, 1.5},
+                        Case{{800, 600}, 1.0}, Case{{1366, 768}, 1.0}}) {
     const QScreen* screen = ScreenOfSize(c.screen.width(), c.screen.height());
     ASSERT_NE(screen, nullptr);
     // Moved there, and then told so, as a window manager would.
@@ -478,8 +479,8 @@ TEST_F(Controlled, FullScreenOnEveryScreenCentresTheLargestSizeThatFits) {
     QSize screen;
     double zoom;
   };
-  for (const Case& c : {Case{{1366, 768}, 1.0}, Case{{1920, 1080}, 1.5}, Case{{800, 600}, 1.0},
-                        Case{{2560, 1440}, 2.0}, Case{{3840, 2160}, 3.0}}) {
+  for (const Case& c : {Case{{1366, 768}, 1.0}, Case{{1920, 1080}, 1.5}, Case{{800, 600}, 1.0}, Case{{2560, 1440}, 2.0},
+                        Case{{3840, 2160}, 3.0}}) {
     SCOPED_TRACE(c.screen.width());
     ProgramRun run;
     QScreen* screen = ScreenOfSize(c.screen.width(), c.screen.height());
@@ -561,6 +562,41 @@ TEST_F(Controlled, InFullScreenThePointerHidesAfterTwoSecondsStill) {
   run.Press(Qt::Key_F11);
   QTest::qWait(2300);
   EXPECT_FALSE(run.form.PointerHidden()) << "only in full screen";
+}
+
+// --- Sound -----------------------------------------------------------------
+
+TEST_F(Controlled, TheVolumeIsStoredMuteLastsTheRunAndWithoutSoundBothAreOff) {
+  {
+    ProgramRun run;
+    EXPECT_EQ(run.player.Volume(), 100);
+    EXPECT_TRUE(run.sound.LevelItems[3]->isChecked());
+    run.sound.LevelItems[3]->trigger();
+    EXPECT_TRUE(config.Keys().isEmpty()) << "the level already shown writes nothing";
+    run.sound.LevelItems[1]->trigger();
+    EXPECT_EQ(run.player.Volume(), 50);
+    run.Press(Qt::Key_M);
+    EXPECT_TRUE(run.player.Muted());
+    EXPECT_TRUE(run.sound.Mute->isChecked());
+  }
+  EXPECT_EQ(config.Stored("Volume"), 50);
+  {
+    ProgramRun run;
+    EXPECT_EQ(run.player.Volume(), 50);
+    EXPECT_TRUE(run.sound.LevelItems[1]->isChecked());
+    EXPECT_FALSE(run.player.Muted());
+    // "(no sound)": the submenu and its key are off.
+    run.sound.SetAvailable(false);
+    EXPECT_FALSE(run.sound.Menu->isEnabled());
+    run.Press(Qt::Key_M);
+    EXPECT_FALSE(run.player.Muted());
+    EXPECT_FALSE(run.sound.LevelItems[0]->isEnabled());
+  }
+  for (const char* bad : {"30", "0", "-50", "loud", ""}) {
+    config.StoreText("Volume", QString::fromLatin1(bad));
+    ProgramRun run;
+    EXPECT_EQ(run.player.Volume(), 100) << bad;
+  }
 }
 
 // --- Pause when inactive ----------------------------------------------------
