@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev libsdl2-mixer-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
   libxcb1-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
+  xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox openbox
   dpkg-dev file appstream desktop-file-utils man-db
 )
 
