@@ -12,6 +12,7 @@ void Engine::Apply(const Input& input) {
     case Input::Kind::StartDown: Puls_StartMouseDown(); break;
     case Input::Kind::StartUp: Puls_StartMouseUp(); break;
     case Input::Kind::Reset: PM_8HiscoreClick(); break;
+    case Input::Kind::End: break;
   }
 }
 

@@ -252,8 +252,9 @@ constexpr Key kKeys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Ctrl};
 const char* KeyName(Key key);
 
 // One input of the game as the window, a gamepad or a recorded game gives it.
+// End marks where a recorded game stops; the game itself ignores it.
 struct Input {
-  enum class Kind : int { KeyDown, KeyUp, Power, Game, StartDown, StartUp, Reset };
+  enum class Kind : int { KeyDown, KeyUp, Power, Game, StartDown, StartUp, Reset, End };
   Kind kind = Kind::Power;
   Key key = Key::Left;  // for KeyDown and KeyUp
   bool operator==(const Input&) const = default;
@@ -307,9 +308,9 @@ class Engine : private EngineFields {
  public:
   // Builds the engine as the main window's creation does: every segment
   // dark, every timer off at its creation interval, the start values set,
-  // and the hi-scores read from the store. The engine takes the clock's
-  // ticks from here on.
-  Engine(GameClock& clock, SettingsStore& settings, RandomSource& random, SoundSink& sound);
+  // and the hi-scores read from the store. The game's clock is the
+  // engine's own: whoever drives the game moves it.
+  Engine(SettingsStore& settings, RandomSource& random, SoundSink& sound);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -335,6 +336,11 @@ class Engine : private EngineFields {
   void DetachDisplay(SegmentDisplay& display);
   void AttachLooks(ConsoleLooks& looks);
   void DetachLooks(ConsoleLooks& looks);
+
+  // The game's time: a driver moves it (a test or a replay by hand, the
+  // window to the wall clock).
+  GameClock& Clock() { return clock_; }
+  const GameClock& Clock() const { return clock_; }
 
   // --- Read-only view ---
   const EngineFields& State() const { return *this; }
@@ -427,7 +433,7 @@ class Engine : private EngineFields {
   void SetTimer(TimerId id, int ms) { clock_.SetInterval(id, ms); }
   void Enable(TimerId id, bool on) { clock_.SetEnabled(id, on); }
 
-  GameClock& clock_;
+  GameClock clock_;
   SettingsStore& settings_;
   RandomSource& random_;
   SoundSink& sound_;

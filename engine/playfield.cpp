@@ -12,8 +12,8 @@ constexpr Difficulty kGameB[13] = {{0, 1, 1}, {8, 8, 8}, {8, 8, 8}, {8, 8, 8}, {
 
 }  // namespace
 
-Engine::Engine(GameClock& clock, SettingsStore& settings, RandomSource& random, SoundSink& sound)
-    : clock_(clock), settings_(settings), random_(random), sound_(sound) {
+Engine::Engine(SettingsStore& settings, RandomSource& random, SoundSink& sound)
+    : settings_(settings), random_(random), sound_(sound) {
   for (int level = 0; level <= 12; ++level) {
     DifficultyTable[1][level] = kGameA[level];
     DifficultyTable[2][level] = kGameB[level];

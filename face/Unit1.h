@@ -61,7 +61,6 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   // Shows that game from now on and sends the user's input to it: a
   // recorded game played back, then the user's own again.
   void ShowGame(LiveGame& game);
-  LiveGame& Game() { return *live_; }
   // The dim layer with a pause sign over the LCD.
   void SetPausedLook(bool paused);
   bool PausedLook() const { return pausedLook_; }

@@ -4,8 +4,18 @@
 
 namespace vinelark {
 
-LiveGame::LiveGame(Engine& engine, GameClock& clock, TimeSource now, QObject* parent)
-    : QObject(parent), engine_(engine), clock_(clock), now_(std::move(now)) {
+LiveGame::LiveGame(Engine& engine, TimeSource now, QObject* parent)
+    : LiveGame(engine, nullptr, std::move(now), parent) {}
+
+LiveGame::LiveGame(ScriptPlayer& player, TimeSource now, QObject* parent)
+    : LiveGame(player.engine(), &player, std::move(now), parent) {
+  player_->SetInputObserver([this](const TimedInput& timed) {
+    for (const InputObserver& observer : observers_) observer(timed.input, timed.gameMs);
+  });
+}
+
+LiveGame::LiveGame(Engine& engine, ScriptPlayer* player, TimeSource now, QObject* parent)
+    : QObject(parent), engine_(engine), clock_(engine.Clock()), player_(player), now_(std::move(now)) {
   if (!now_) {
     elapsed_.start();
     now_ = [this] { return static_cast<int64_t>(elapsed_.elapsed()); };
@@ -19,28 +29,10 @@ LiveGame::LiveGame(Engine& engine, GameClock& clock, TimeSource now, QObject* pa
   Arm();
 }
 
-bool LiveGame::HaltedNow() {
-  if (!playing_ || !halted_ || !halted_()) return false;
-  Finish();
-  return true;
-}
-
 void LiveGame::Finish() {
   ended_ = true;
   timer_.stop();
   if (onEnd_) onEnd_();
-}
-
-bool LiveGame::RunTo(int64_t t) {
-  if (!playing_) {
-    if (t > clock_.Now()) clock_.AdvanceTo(t);
-    return true;
-  }
-  while (clock_.FireNext(t)) {
-    if (HaltedNow()) return false;
-  }
-  if (t > clock_.Now()) clock_.AdvanceTo(t);
-  return true;
 }
 
 void LiveGame::CatchUp() {
@@ -52,20 +44,11 @@ void LiveGame::CatchUp() {
     offset_ += target - next;
     target = next;
   }
-  if (!playing_) {
-    RunTo(target);
+  if (player_ == nullptr) {
+    if (target > clock_.Now()) clock_.AdvanceTo(target);
     return;
   }
-  if (target > endMs_) target = endMs_;
-  while (nextInput_ < script_.size() && script_[nextInput_].gameMs <= target) {
-    const TimedInput& timed = script_[nextInput_++];
-    if (!RunTo(timed.gameMs)) return;
-    engine_.Apply(timed.input);
-    for (const InputObserver& observer : observers_) observer(timed.input, clock_.Now());
-    if (HaltedNow()) return;
-  }
-  if (!RunTo(target)) return;
-  if (target >= endMs_) Finish();
+  if (!player_->RunTo(target)) Finish();
 }
 
 void LiveGame::Arm() {
@@ -73,14 +56,8 @@ void LiveGame::Arm() {
     timer_.stop();
     return;
   }
-  int64_t next = clock_.NextDue();
-  if (playing_) {
-    // Wake for the next recorded input and for the end as well.
-    if (nextInput_ < script_.size() && (next < 0 || script_[nextInput_].gameMs < next)) {
-      next = script_[nextInput_].gameMs;
-    }
-    if (next < 0 || next > endMs_) next = endMs_;
-  }
+  // A recorded game wakes for its next input and its end as well.
+  const int64_t next = player_ != nullptr ? player_->NextDue() : clock_.NextDue();
   if (next < 0) {
     timer_.stop();
     return;
@@ -95,7 +72,7 @@ void LiveGame::Sync() {
 }
 
 bool LiveGame::Send(const Input& input) {
-  if (paused_ || playing_) return false;
+  if (paused_ || player_ != nullptr) return false;
   CatchUp();
   engine_.Apply(input);
   for (const InputObserver& observer : observers_) observer(input, clock_.Now());
@@ -114,15 +91,6 @@ void LiveGame::SetPaused(bool paused) {
     paused_ = false;
   }
   Arm();
-}
-
-void LiveGame::Play(std::vector<TimedInput> inputs, int64_t endMs) {
-  script_ = std::move(inputs);
-  nextInput_ = 0;
-  endMs_ = std::max<int64_t>(endMs, clock_.Now());
-  playing_ = true;
-  ended_ = false;
-  Sync();
 }
 
 }  // namespace vinelark

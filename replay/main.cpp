@@ -4,8 +4,9 @@
 #include <fstream>
 #include <iostream>
 #include <system_error>
+#include <utility>
 
-#include "replay_file.h"
+#include "replay_codec.h"
 #include "replay_run.h"
 
 int main(int argc, char** argv) {
@@ -31,5 +32,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ios::sync_with_stdio(false);
-  return vinelark::RunReplay(script, std::cout, std::cerr);
+  return vinelark::RunReplay(std::move(script), std::cout, std::cerr);
 }

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine.h"
+#include "replay_codec.h"
 
 namespace vinelark {
 
@@ -21,9 +21,8 @@ class GameRecording {
   void Written(const std::string& name);
   // A draw's result, below n: the file's "R mod n" gives it back unchanged.
   void Drew(int value) { draws_.push_back(value); }
-  void Took(const Input& input, int64_t gameMs);
+  void Took(const Input& input, int64_t gameMs) { inputs_.push_back({gameMs, input}); }
 
-  size_t InputCount() const { return inputs_.size(); }
   // Heap bytes held for the draws and inputs.
   size_t Bytes() const;
 
@@ -40,8 +39,7 @@ class GameRecording {
   };
   std::vector<Setting> settings_;
   std::vector<int32_t> draws_;
-  // Game millisecond << 8 | kind << 4 | key: eight bytes an input.
-  std::vector<uint64_t> inputs_;
+  std::vector<TimedInput> inputs_;
 };
 
 // The store the engine reads, recording each value it returned.
@@ -66,41 +64,6 @@ class RecordingRandom : public RandomSource {
  private:
   RandomSource& inner_;
   GameRecording& recording_;
-};
-
-}  // namespace vinelark
-
-#include <ostream>
-
-#include "trace_writer.h"
-
-namespace vinelark {
-
-// A program's run, recorded from its start and traced when asked: made
-// before the engine, it hands the engine the store, random source and sound
-// sink to use, which record (and trace) on their way to the real ones.
-class RecordedRun {
- public:
-  RecordedRun(SettingsStore& store, RandomSource& random, SoundSink& sound, const GameClock& clock,
-              std::ostream* trace = nullptr);
-  ~RecordedRun();
-
-  SettingsStore& Settings() { return taps_.Settings(); }
-  RandomSource& Random() { return random_; }
-  SoundSink& Sound() { return taps_.Sound(); }
-  // After the engine is made: the trace follows it.
-  void Follow(Engine& engine) { taps_.Follow(engine); }
-  // Every input the engine took, at its game millisecond.
-  void Took(const Input& input, int64_t gameMs) { recording_.Took(input, gameMs); }
-  GameRecording& Recording() { return recording_; }
-  // Prints the trace's last millisecond (at the end of the run).
-  void Flush() { taps_.Flush(); }
-
- private:
-  GameRecording recording_;
-  RecordingSettings settings_;
-  RecordingRandom random_;
-  TraceTaps taps_;
 };
 
 }  // namespace vinelark

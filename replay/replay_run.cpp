@@ -1,40 +1,18 @@
 #include "replay_run.h"
 
-#include "script_sources.h"
-#include "trace_writer.h"
+#include "script_player.h"
 
 namespace vinelark {
 
-int RunReplay(const ReplayScript& script, std::ostream& out, std::ostream& err) {
-  ScriptSettings store(script.settings);
-  ScriptRandom random(script.randoms);
+int RunReplay(ReplayScript script, std::ostream& out, std::ostream& err) {
   SilentSound silent;
-  GameClock clock;
-  TraceTaps trace(clock, silent, store, &out);
-  Engine engine(clock, trace.Settings(), random, trace.Sound());
-  engine.SetSoundOn(script.sound);
-  trace.Follow(engine);
-
-  int64_t current = 0;  // the millisecond being played
-  auto ranOut = [&] {
-    trace.Drop();
+  ScriptPlayer player(std::move(script), silent, &out);
+  player.RunToEnd();
+  if (player.Halted() == ScriptPlayer::Halt::DrawsRanOut) {
     out.flush();
-    err << "vinelark-replay: the random draws ran out at " << current << " ms\n";
+    err << "vinelark-replay: the random draws ran out at " << player.Now() << " ms\n";
     return 2;
-  };
-  for (const ReplayEvent& ev : script.events) {
-    for (int64_t due = clock.NextDue(); due >= 0 && due <= ev.t; due = clock.NextDue()) {
-      current = due;
-      clock.FireNext(due);
-      if (random.RanOut()) return ranOut();
-    }
-    clock.AdvanceTo(ev.t);
-    current = ev.t;
-    if (ev.action == ReplayAction::End) break;
-    engine.Apply(InputOf(ev));
-    if (random.RanOut()) return ranOut();
   }
-  trace.Flush();
   return 0;
 }
 

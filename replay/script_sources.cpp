@@ -3,48 +3,45 @@
 #include "settings_text.h"
 
 namespace vinelark {
-ScriptSettings::ScriptSettings(const ReplaySettings& settings) {
-  for (const auto& [key, setting] : settings) values_[key] = setting.second;
+
+ScriptSettings::ScriptSettings(const std::vector<ReplaySetting>& settings) {
+  for (const ReplaySetting& s : settings) SetText(s.name, s.value);
 }
 
 int ScriptSettings::ReadInteger(const std::string& name, int defaultValue) {
-  const auto it = values_.find(SettingKey(name));
+  const auto found = values_.find(SettingKey(name));
   int v = 0;
-  return it != values_.end() && ParseStoredInteger(it->second, v) ? v : defaultValue;
+  if (found == values_.end() || !ParseStoredInteger(found->second.second, v)) return defaultValue;
+  return v;
 }
 
 void ScriptSettings::WriteInteger(const std::string& name, int value) {
-  values_[SettingKey(name)] = std::to_string(value);
+  writes_.emplace_back(name, value);
+  SetText(name, std::to_string(value));
+}
+
+void ScriptSettings::SetText(const std::string& name, const std::string& text) {
+  auto [it, added] = values_.try_emplace(SettingKey(name), name, text);
+  if (!added) it->second.second = text;
+}
+
+bool ScriptSettings::Has(const std::string& name) const { return values_.count(SettingKey(name)) != 0; }
+
+std::string ScriptSettings::Text(const std::string& name) const {
+  const auto found = values_.find(SettingKey(name));
+  return found != values_.end() ? found->second.second : std::string();
 }
 
 int ScriptRandom::Next(int n) {
-  if (next_ >= values_.size()) {
+  int64_t v = fallback_;
+  if (next_ < values_.size()) {
+    v = values_[next_++];
+  } else {
     ranOut_ = true;
-    return 0;
   }
-  const int64_t v = values_[next_++];
-  return n <= 1 ? 0 : static_cast<int>(v % n);
-}
-
-Input InputOf(const ReplayEvent& event) {
-  switch (event.action) {
-    case ReplayAction::KeyDown: return {Input::Kind::KeyDown, event.key};
-    case ReplayAction::KeyUp: return {Input::Kind::KeyUp, event.key};
-    case ReplayAction::Game: return {Input::Kind::Game};
-    case ReplayAction::StartDown: return {Input::Kind::StartDown};
-    case ReplayAction::StartUp: return {Input::Kind::StartUp};
-    case ReplayAction::Reset: return {Input::Kind::Reset};
-    case ReplayAction::Power:
-    case ReplayAction::End: break;
-  }
-  return {Input::Kind::Power};
-}
-
-int64_t EndOf(const ReplayScript& script) {
-  for (const ReplayEvent& ev : script.events) {
-    if (ev.action == ReplayAction::End) return ev.t;
-  }
-  return script.events.empty() ? 0 : script.events.back().t;
+  if (n <= 1) return 0;
+  if (v < 0) v = -v;
+  return static_cast<int>(v % n);
 }
 
 }  // namespace vinelark

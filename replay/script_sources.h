@@ -1,5 +1,6 @@
-// What a recorded game is played from: its settings in memory and its
-// random draws, for the replay program and the window's playback alike.
+// What a game is played from when it is not the user's: settings in memory
+// and a script of random draws, for the replay program, the window's
+// playback and the tests alike.
 #pragma once
 
 #include <cstdint>
@@ -9,42 +10,52 @@
 #include <vector>
 
 #include "engine.h"
-#include "replay_file.h"
+#include "replay_codec.h"
 
 namespace vinelark {
 
-// The file's settings in memory, with the store's rules (names without
-// regard to case, stored text read as a decimal integer); writes stay here.
+// Settings kept in memory, with the store's rules (names without regard to
+// case, stored text read as a decimal integer); writes stay here.
 class ScriptSettings : public SettingsStore {
  public:
-  explicit ScriptSettings(const ReplaySettings& settings);
+  ScriptSettings() = default;
+  explicit ScriptSettings(const std::vector<ReplaySetting>& settings);
   int ReadInteger(const std::string& name, int defaultValue) override;
   void WriteInteger(const std::string& name, int value) override;
+  // Puts raw text under a name, as a stored file could hold it.
+  void SetText(const std::string& name, const std::string& text);
+  bool Has(const std::string& name) const;
+  std::string Text(const std::string& name) const;
+  // Every write in order, as (name as written, value).
+  const std::vector<std::pair<std::string, int>>& Writes() const { return writes_; }
 
  private:
-  std::map<std::string, std::string> values_;  // by lower-case name
+  // By SettingKey: the name as first spelled, and its text.
+  std::map<std::string, std::pair<std::string, std::string>> values_;
+  std::vector<std::pair<std::string, int>> writes_;
 };
 
-// The file's draws, one a call: each yields R mod n. When they run out it
-// says so and yields 0: no exception leaves it, so it may run under any
-// event loop; its owner looks at RanOut() after each step of the game.
+// A script of draws, one a call: each value v yields v mod n. When they run
+// out it says so and yields the fallback mod n: no exception leaves it, so
+// it may run under any event loop; its owner looks at RanOut() after each
+// step of the game.
 class ScriptRandom : public RandomSource {
  public:
-  explicit ScriptRandom(const std::vector<int64_t>& values) : values_(values) {}
+  explicit ScriptRandom(std::vector<int64_t> values = {}, int64_t fallback = 0)
+      : values_(std::move(values)), fallback_(fallback) {}
+  void Push(int64_t v) { values_.push_back(v); }
   int Next(int n) override;
   void Reseed() override {}
+  void SetFallback(int64_t v) { fallback_ = v; }
   bool RanOut() const { return ranOut_; }
+  size_t Used() const { return next_; }
+  size_t Left() const { return values_.size() - next_; }
 
  private:
-  const std::vector<int64_t>& values_;
+  std::vector<int64_t> values_;
   size_t next_ = 0;
+  int64_t fallback_ = 0;
   bool ranOut_ = false;
 };
-
-// The engine's input of a timed event (End has none: a Power is returned).
-Input InputOf(const ReplayEvent& event);
-
-// When a script ends: at its first `end`, else at its last event.
-int64_t EndOf(const ReplayScript& script);
 
 }  // namespace vinelark

@@ -5,15 +5,16 @@
 
 namespace vinelark {
 
-TraceWriter::TraceWriter(const GameClock& clock, std::ostream& out) : clock_(clock), out_(out), current_(clock.Now()) {}
-
 void TraceWriter::Follow(Engine& engine) {
+  clock_ = &engine.Clock();
+  current_ = clock_->Now();
   shown_ = printed_ = engine.Screen();
   engine.AttachDisplay(*this);
 }
 
 void TraceWriter::Stamp() {
-  const int64_t now = clock_.Now();
+  if (clock_ == nullptr) return;  // nothing to stamp before the engine is followed
+  const int64_t now = clock_->Now();
   if (now > current_) {
     PrintPending();
     current_ = now;
@@ -103,9 +104,9 @@ void TracedSettings::WriteInteger(const std::string& name, int value) {
   inner_.WriteInteger(name, value);
 }
 
-TraceTaps::TraceTaps(const GameClock& clock, SoundSink& sound, SettingsStore& settings, std::ostream* out)
+TraceTaps::TraceTaps(SoundSink& sound, SettingsStore& settings, std::ostream* out)
     : sound_(sound), settings_(settings) {
-  if (out != nullptr) traced_ = std::make_unique<Traced>(clock, *out, sound, settings);
+  if (out != nullptr) traced_ = std::make_unique<Traced>(*out, sound, settings);
 }
 
 void TraceTaps::Follow(Engine& engine) {

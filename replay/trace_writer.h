@@ -22,9 +22,9 @@ namespace vinelark {
 // then the sounds, silences and writes in their order.
 class TraceWriter : public SegmentDisplay {
  public:
-  TraceWriter(const GameClock& clock, std::ostream& out);
-  // Attaches to the engine: only what changes from its screen of now on is
-  // printed.
+  explicit TraceWriter(std::ostream& out) : out_(out) {}
+  // Attaches to the engine and its clock: only what changes from its screen
+  // of now on is printed.
   void Follow(Engine& engine);
 
   void SetLit(SegmentId id, bool lit) override;
@@ -44,7 +44,7 @@ class TraceWriter : public SegmentDisplay {
   void Stamp();
   void PrintPending();
 
-  const GameClock& clock_;
+  const GameClock* clock_ = nullptr;
   std::ostream& out_;
   int64_t current_ = 0;  // the millisecond being gathered
   Screen shown_;         // as the engine has told it so far
@@ -83,7 +83,7 @@ class TracedSettings : public SettingsStore {
 // when there is none.
 class TraceTaps {
  public:
-  TraceTaps(const GameClock& clock, SoundSink& sound, SettingsStore& settings, std::ostream* out);
+  TraceTaps(SoundSink& sound, SettingsStore& settings, std::ostream* out);
   SoundSink& Sound() { return traced_ ? static_cast<SoundSink&>(traced_->sound) : sound_; }
   SettingsStore& Settings() { return traced_ ? static_cast<SettingsStore&>(traced_->settings) : settings_; }
   // After the engine is made: the trace follows it.
@@ -93,8 +93,8 @@ class TraceTaps {
 
  private:
   struct Traced {
-    Traced(const GameClock& clock, std::ostream& out, SoundSink& realSound, SettingsStore& realSettings)
-        : writer(clock, out), sound(realSound, writer), settings(realSettings, writer) {}
+    Traced(std::ostream& out, SoundSink& realSound, SettingsStore& realSettings)
+        : writer(out), sound(realSound, writer), settings(realSettings, writer) {}
     TraceWriter writer;
     TracedSound sound;
     TracedSettings settings;

@@ -20,6 +20,7 @@
 #include "Unit1.h"
 #include "assets.h"
 #include "live_game.h"
+#include "program.h"
 #include "sound_player.h"
 #include "version.h"
 
@@ -50,14 +51,14 @@ QAction* AddMenuItem(QMenu& menu, QWidget& window, const QString& caption, const
   return action;
 }
 
-TSplashForm::TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, SettingsStore& settings, LiveGame& game,
-                         Hooks hooks)
+TSplashForm::TSplashForm(Program& program, Hooks hooks)
     : QDialog(nullptr),
-      form_(form),
-      about_(about),
-      sound_(sound),
-      settings_(settings),
-      game_(game),
+      program_(program),
+      form_(program.Form()),
+      about_(program.About()),
+      sound_(program.Sound()),
+      settings_(program.Settings()),
+      game_(program.UserGame()),
       hooks_(std::move(hooks)) {
   if (!hooks_.beep) hooks_.beep = [] { QApplication::beep(); };
   if (!hooks_.open) hooks_.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -213,7 +214,7 @@ void TSplashForm::BuildMenu() {
   connect(PM_6Instruct, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("Manual.EXE")); });
   connect(PM_8Hiscore, &QAction::triggered, this, [this] {
     // The game the window shows, which ignores it while paused or played back.
-    if (form_.Game().Send({Input::Kind::Reset})) hooks_.beep();
+    if (program_.Shown().Send({Input::Kind::Reset})) hooks_.beep();
   });
   connect(PM_10Exit, &QAction::triggered, &form_, &QWidget::close);
   form_.SetPopupMenu(PM_Menu);

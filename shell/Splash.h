@@ -16,6 +16,7 @@ class TAboutForm;
 class SoundPlayer;
 class SettingsStore;
 class LiveGame;
+class Program;
 
 // The program's title: the task bar's name for it and the first-run
 // note's caption.
@@ -40,8 +41,8 @@ class TSplashForm : public QDialog {
     std::function<void()> played;
   };
 
-  TSplashForm(TForm1& form, TAboutForm& about, SoundPlayer& sound, SettingsStore& settings, LiveGame& game,
-              Hooks hooks = {});
+  // The dialog of the program's parts; the menu acts on the game it shows.
+  explicit TSplashForm(Program& program, Hooks hooks = {});
 
   QComboBox* CB_Sound = nullptr;
   QPushButton* Puls_Play = nullptr;
@@ -74,6 +75,7 @@ class TSplashForm : public QDialog {
   void OpenFile(const QString& relativePath);
   QLabel* AddLabel(const QString& text, QRect place, const QString& colour, int pixels, bool bold, Qt::Alignment align);
 
+  Program& program_;
   TForm1& form_;
   TAboutForm& about_;
   SoundPlayer& sound_;

@@ -15,20 +15,16 @@ class QMenu;
 
 namespace vinelark {
 
-class TForm1;
-class SettingsStore;
+class Program;
 class KeysDialog;
 
 class Controls : public QObject {
  public:
-  struct Hooks {
-    std::function<bool()> paused;           // the shown game's pause
-    std::function<void(bool)> setPaused;    // as "Pause" does it
-    std::function<void(KeysDialog&)> show;  // runs the dialog; exec() by default
-  };
+  // Runs the Keys dialog; exec() by default, tests answer it.
+  using ShowDialog = std::function<void(KeysDialog&)>;
 
-  // Reads the stored keys and gives them to the window.
-  Controls(TForm1& form, SettingsStore& settings, Hooks hooks);
+  // Reads the stored keys and gives them to the program's window.
+  Controls(Program& program, ShowDialog show = {});
 
   void AddTo(QMenu* options);
   KeyMap& Keys() { return keys_; }
@@ -41,9 +37,8 @@ class Controls : public QObject {
   QAction* PM_PauseInactive = nullptr;
 
  private:
-  TForm1& form_;
-  SettingsStore& settings_;
-  Hooks hooks_;
+  Program& program_;
+  ShowDialog show_;
   KeyMap keys_;
 };
 

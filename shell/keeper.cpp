@@ -21,9 +21,10 @@
 #include "engine.h"
 #include "key_map.h"
 #include "live_game.h"
-#include "recorder.h"
-#include "replay_file.h"
-#include "script_sources.h"
+#include "program.h"
+#include "recorded_run.h"
+#include "replay_codec.h"
+#include "script_player.h"
 #include "sound_player.h"
 #include "trace_writer.h"
 #include "version.h"
@@ -43,34 +44,26 @@ char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
 
 }  // namespace
 
-// A recorded game on its own clock, engine and in-memory store: the user's
-// settings are never touched by it.
+// A recorded game on its own engine and in-memory store, paced by the wall
+// clock: the user's settings are never touched by it.
 struct Playback {
-  Playback(ReplayScript&& file, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
+  Playback(ReplayScript&& script, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
            const LiveGame::TimeSource& now)
-      : script(std::move(file)),
-        store(script.settings),
-        random(script.randoms),
-        trace(clock, realSound, store, traceOut),
-        engine(clock, trace.Settings(), random, trace.Sound()),
-        live(engine, clock, now) {
-    engine.SetSoundOn(soundOn && script.sound);
-    trace.Follow(engine);
-    live.SetHaltCheck([this] { return random.RanOut(); });
-  }
+      : player(std::move(script), realSound, traceOut, soundOn), live(player, now) {}
 
-  ReplayScript script;
-  ScriptSettings store;
-  ScriptRandom random;
-  GameClock clock;
-  TraceTaps trace;
-  Engine engine;
+  ScriptPlayer player;
   LiveGame live;
 };
 
-GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recording, SoundPlayer& sound, QMenu& options,
-                       Hooks hooks)
-    : QObject(nullptr), form_(form), user_(userGame), recording_(recording), sound_(sound), hooks_(std::move(hooks)) {
+GameKeeper::GameKeeper(Program& program, Hooks hooks)
+    : QObject(nullptr),
+      program_(program),
+      form_(program.Form()),
+      user_(program.UserGame()),
+      recording_(program.Run().Recording()),
+      sound_(program.Sound()),
+      hooks_(std::move(hooks)) {
+  QMenu& options = *program.Splash().PM_Options;
   if (!hooks_.savePath) {
     hooks_.savePath = [this](const QString& proposed) {
       return QFileDialog::getSaveFileName(&form_, kSaveTitle, proposed, QStringLiteral("Recorded games (*.txt)"));
@@ -102,22 +95,28 @@ GameKeeper::GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recordin
   connect(PM_Save, &QAction::triggered, this, [this] { Save(); });
   connect(PM_PlayBack, &QAction::triggered, this, [this] { Open(); });
   connect(PM_StopPlayback, &QAction::triggered, this, [this] { StopPlayback(); });
-  connect(PM_Pause, &QAction::triggered, this, [this](bool checked) { SetPaused(checked); });
+  connect(PM_Pause, &QAction::triggered, this, [this](bool checked) { program_.SetPaused(checked); });
+  connect(&program_, &Program::pausedChanged, this, [this](bool paused) { PM_Pause->setChecked(paused); });
   form_.installEventFilter(this);
 }
 
 GameKeeper::~GameKeeper() {
-  if (playback_) form_.ShowGame(user_);
+  if (playback_) program_.Show(user_);
 }
+
+LiveGame* GameKeeper::PlaybackGame() { return playback_ ? &playback_->live : nullptr; }
 
 template <typename F>
 auto GameKeeper::PausedFor(F dialog) {
-  const bool wasPaused = form_.Game().Paused();
-  LiveGame* shown = &form_.Game();
-  PauseShown();  // keys held are let go before the dialog takes the keyboard
+  LiveGame* shown = &program_.Shown();
+  const bool wasPaused = shown->Paused();
+  // Keys held are let go before the dialog takes the keyboard; the
+  // game's time stands still under the dialog, which is no pause to show.
+  form_.ReleaseKeys();
+  shown->SetPaused(true);
   auto result = dialog();
   // The dialog may have started a playback: only the game paused here resumes.
-  if (!wasPaused && shown == &form_.Game()) shown->SetPaused(false);
+  if (!wasPaused && shown == &program_.Shown()) shown->SetPaused(false);
   return result;
 }
 
@@ -194,44 +193,29 @@ bool GameKeeper::PlayBack(const QString& path) {
   if (playback_) StopPlayback();
   // The unit goes to the recording; the user's game is turned off first,
   // as the user would do it, and that too is kept in the user's run.
-  user_.SetPaused(false);
+  program_.SetPaused(false);
   if (user_.engine().State().GameState != GameState::Off) user_.Send({Input::Kind::Power});
-  form_.SetPausedLook(false);
-  sound_.Resume();
-  PM_Pause->setChecked(false);
 
-  std::vector<LiveGame::TimedInput> inputs;
-  inputs.reserve(script.events.size());
-  for (const ReplayEvent& ev : script.events) {
-    if (ev.action == ReplayAction::End) break;
-    inputs.push_back({ev.t, InputOf(ev)});
-  }
-  const int64_t end = EndOf(script);
   playback_ =
       std::make_unique<Playback>(std::move(script), sound_, user_.engine().State().SoundOn, playbackTrace_, hooks_.now);
   Playback* pb = playback_.get();
   pb->live.SetEndHandler([this, pb] {
-    if (pb->random.RanOut()) {
-      pb->trace.Drop();
-    } else {
-      pb->trace.Flush();
-    }
     // Told from inside the game's step: the game is left before anything goes.
     QTimer::singleShot(0, this, [this, pb] {
       if (playback_.get() == pb) PlaybackStopped();
     });
   });
-  form_.ShowGame(pb->live);
+  program_.Show(pb->live);
   PM_StopPlayback->setEnabled(true);
-  pb->live.Play(std::move(inputs), end);
+  pb->live.Sync();
   return true;
 }
 
 void GameKeeper::PlaybackStopped() {
   // At the end of the file the unit stays on its last picture until the
   // user stops the playback; draws that ran out stop it at once.
-  if (!playback_->random.RanOut()) return;
-  const int64_t at = playback_->clock.Now();
+  if (playback_->player.Halted() != ScriptPlayer::Halt::DrawsRanOut) return;
+  const int64_t at = playback_->player.Now();
   StopPlayback();
   hooks_.message(kPlayTitle,
                  QStringLiteral("The recorded random draws ran out at %1 ms: the playback stopped.").arg(at));
@@ -239,31 +223,10 @@ void GameKeeper::PlaybackStopped() {
 
 void GameKeeper::StopPlayback() {
   if (!playback_) return;
-  form_.ShowGame(user_);
   sound_.StopAll();
-  sound_.Resume();
-  form_.SetPausedLook(user_.Paused());
-  PM_Pause->setChecked(user_.Paused());
+  program_.Show(user_);
   PM_StopPlayback->setEnabled(false);
   playback_.reset();
-}
-
-void GameKeeper::SetPaused(bool paused) {
-  if (paused) {
-    PauseShown();
-    sound_.Pause();
-  } else {
-    form_.Game().SetPaused(false);
-    sound_.Resume();
-  }
-  form_.SetPausedLook(paused);
-  PM_Pause->setChecked(paused);
-}
-
-void GameKeeper::PauseShown() {
-  // Keys still held are let go first: a release while paused goes unheard.
-  form_.ReleaseKeys();
-  form_.Game().SetPaused(true);
 }
 
 bool GameKeeper::eventFilter(QObject* watched, QEvent* event) {

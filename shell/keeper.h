@@ -20,6 +20,7 @@ namespace vinelark {
 
 class TForm1;
 class LiveGame;
+class Program;
 class SoundPlayer;
 class GameRecording;
 struct Playback;
@@ -35,8 +36,9 @@ class GameKeeper : public QObject {
     std::function<int64_t()> now;  // a playback's wall clock, in ms
   };
 
-  GameKeeper(TForm1& form, LiveGame& userGame, GameRecording& recording, SoundPlayer& sound, QMenu& options,
-             Hooks hooks = {});
+  // Its items go in the program's "Options"; it plays back in the
+  // program's window and pauses the game the program shows.
+  explicit GameKeeper(Program& program, Hooks hooks = {});
   ~GameKeeper() override;
 
   QAction* PM_Save = nullptr;
@@ -56,7 +58,8 @@ class GameKeeper : public QObject {
   bool PlayBack(const QString& path);
   void StopPlayback();
   bool PlayingBack() const { return playback_ != nullptr; }
-  void SetPaused(bool paused);
+  // The game played back, while there is one.
+  LiveGame* PlaybackGame();
   // Where a playback's trace goes (tests), or nowhere.
   void SetPlaybackTrace(std::ostream* out) { playbackTrace_ = out; }
 
@@ -70,9 +73,7 @@ class GameKeeper : public QObject {
   // Runs a dialog with the shown game paused, as the user would expect.
   template <typename F>
   auto PausedFor(F dialog);
-  // Stops the shown game's time, its held keys let go first.
-  void PauseShown();
-
+  Program& program_;
   TForm1& form_;
   LiveGame& user_;
   GameRecording& recording_;

@@ -12,10 +12,9 @@ namespace {
 template <typename Random>
 void MovementTicks(benchmark::State& state, Random& random) {
   RecordingDisplay display;
-  GameClock clock;
-  MemorySettings settings;
+  ScriptSettings settings;
   SilentSound sound;
-  Engine engine(clock, settings, random, sound);
+  Engine engine(settings, random, sound);
   engine.AttachDisplay(display);
   EngineTestSeam seam(engine);
   EngineFields& fields = seam.Fields();

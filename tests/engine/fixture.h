@@ -21,12 +21,12 @@ inline std::string ScoreText(int units) {
 
 struct Rig {
   RecordingDisplay display;
-  GameClock clock;
-  MemorySettings settings;
-  ScriptedRandom random;
+  ScriptSettings settings;
+  ScriptRandom random{{}, 1};  // draws past the script yield 1
   RecordingSound sound;
   RecordingLooks looks;
-  Engine engine{clock, settings, random, sound};
+  Engine engine{settings, random, sound};
+  GameClock& clock = engine.Clock();
   EngineTestSeam seam{engine};
   EngineFields& state = seam.Fields();
 

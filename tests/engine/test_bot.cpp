@@ -36,7 +36,7 @@ bool AnyTimerRunning(const GameClock& clock) {
 }
 
 // The last value written under `name`, or -1 when none was.
-int LastWrite(const MemorySettings& settings, const std::string& name) {
+int LastWrite(const ScriptSettings& settings, const std::string& name) {
   int value = -1;
   for (const auto& [n, v] : settings.Writes()) {
     if (n == name) value = v;
@@ -50,11 +50,11 @@ TEST(Bot, PlaysWholeGamesThatEndInIdleAndKeepTheBestScores) {
   SCOPED_TRACE("VINELARK_BOT_SEED=" + std::to_string(seed));
 
   RecordingDisplay display;
-  GameClock clock;
-  MemorySettings settings;
+  ScriptSettings settings;
   SeededRandom random(seed);
   SilentSound sound;
-  Engine engine(clock, settings, random, sound);
+  Engine engine(settings, random, sound);
+  GameClock& clock = engine.Clock();
   engine.AttachDisplay(display);
   const EngineFields& state = engine.State();
   Bot bot(display, seed * 7 + 1);
@@ -97,9 +97,8 @@ TEST(Bot, PlaysWholeGamesThatEndInIdleAndKeepTheBestScores) {
   }
 
   // A new engine on the same store starts with the same hi-scores.
-  GameClock clock2;
   SeededRandom random2(1);
-  Engine again(clock2, settings, random2, sound);
+  Engine again(settings, random2, sound);
   EXPECT_EQ(again.State().HiA, best[1]);
   EXPECT_EQ(again.State().HiB, best[2]);
 

@@ -69,13 +69,12 @@ TEST(Playfield, CreationLeavesEverythingDarkAndTheTimersOff) {
 
 TEST(Playfield, CreationReadsTheHiScoresInAnyLetterCase) {
   RecordingDisplay display;
-  GameClock clock;
-  MemorySettings settings;
-  ScriptedRandom random;
+  ScriptSettings settings;
+  ScriptRandom random{{}, 1};
   settings.SetText("HISCOREA", "123");
   settings.SetText("HiScoreB", "-4");
   SilentSound sound;
-  Engine engine(clock, settings, random, sound);
+  Engine engine(settings, random, sound);
   EXPECT_EQ(engine.State().HiA, 123);
   EXPECT_EQ(engine.State().HiB, -4);
 }

@@ -47,7 +47,7 @@ class Stream {
  public:
   explicit Stream(uint64_t seed)
       : random_(seed * 0x9E3779B97F4A7C15ull + 1),
-        engine_(clock_, settings_, random_, sound_),
+        engine_(settings_, random_, sound_),
         bot_(display_, seed + 17),
         rng_(seed) {
     engine_.AttachDisplay(display_);
@@ -383,11 +383,11 @@ class Stream {
   }
 
   RecordingDisplay display_;
-  GameClock clock_;
-  MemorySettings settings_;
+  ScriptSettings settings_;
   SeededRandom random_;
   SilentSound sound_;
   Engine engine_;
+  GameClock& clock_ = engine_.Clock();
   const EngineFields& state_ = engine_.State();
   Bot bot_;
   std::mt19937_64 rng_;

@@ -79,12 +79,12 @@ TEST(LiveGame, AStallIsNotCaughtUp) {
 }
 
 TEST(LiveGame, TheArmedWakeUpFiresOnTheRealClock) {
-  MemorySettings settings;
-  ScriptedRandom random;
+  ScriptSettings settings;
+  ScriptRandom random{{}, 1};
   SilentSound sound;
-  GameClock clock;
-  Engine engine(clock, settings, random, sound);
-  LiveGame live(engine, clock);
+  Engine engine(settings, random, sound);
+  const GameClock& clock = engine.Clock();
+  LiveGame live(engine);
   live.Send({Input::Kind::Power});
   live.Send({Input::Kind::StartDown});
   QElapsedTimer waited;
@@ -126,15 +126,33 @@ TEST(LiveGamePause, PausedTimeDoesNotExistForTheGame) {
   EXPECT_EQ(rig.engine.Screen(), straight.engine.Screen());
 }
 
+// A recorded game in the window: its player on a stepped wall clock.
+struct PlayedRig {
+  explicit PlayedRig(ReplayScript script) : player(std::move(script), sound) {}
+  void Step(int64_t ms) { StepWallClock(now, live, ms); }
+  SilentSound sound;
+  ScriptPlayer player;
+  int64_t now = 0;
+  LiveGame live{player, [this] { return now; }};
+};
+
+ReplayScript Script(std::vector<TimedInput> inputs, std::vector<int64_t> randoms = {}) {
+  ReplayScript script;
+  script.inputs = std::move(inputs);
+  script.randoms = std::move(randoms);
+  return script;
+}
+
 TEST(LiveGamePlay, RecordedInputsLandOnTheirMillisecondEvenOnALateWakeUp) {
-  WindowRig played, sent;
+  PlayedRig played(Script({{0, {Input::Kind::Power}},
+                           {40, {Input::Kind::StartDown}},
+                           {1290, {Input::Kind::StartUp}},
+                           {1290, {Input::Kind::Game}},
+                           {2000, {Input::Kind::End}}}));
+  WindowRig sent;
   std::vector<std::pair<Input, int64_t>> seen;
   played.live.AddInputObserver([&](const Input& in, int64_t t) { seen.emplace_back(in, t); });
-  played.live.Play({{0, {Input::Kind::Power}},
-                    {40, {Input::Kind::StartDown}},
-                    {1290, {Input::Kind::StartUp}},
-                    {1290, {Input::Kind::Game}}},
-                   2000);
+  played.live.Sync();
   EXPECT_FALSE(played.live.Send({Input::Kind::Power})) << "the user's inputs are ignored";
   played.Step(900);  // one wake-up, far behind the start press and the blinks
   played.Step(900);
@@ -154,24 +172,32 @@ TEST(LiveGamePlay, RecordedInputsLandOnTheirMillisecondEvenOnALateWakeUp) {
   EXPECT_FALSE(played.live.Ended());
   played.Step(300);
   EXPECT_TRUE(played.live.Ended());
-  EXPECT_EQ(played.clock.Now(), 2000) << "time stops at the end";
-  EXPECT_EQ(played.engine.Screen(), sent.engine.Screen());
-  EXPECT_EQ(played.engine.State().GameMode, sent.engine.State().GameMode);
+  EXPECT_EQ(played.player.Halted(), ScriptPlayer::Halt::End);
+  EXPECT_EQ(played.live.clock().Now(), 2000) << "time stops at the end";
+  EXPECT_EQ(played.live.engine().Screen(), sent.engine.Screen());
+  EXPECT_EQ(played.live.engine().State().GameMode, sent.engine.State().GameMode);
   played.Step(5000);
-  EXPECT_EQ(played.clock.Now(), 2000);
+  EXPECT_EQ(played.live.clock().Now(), 2000);
 }
 
-TEST(LiveGamePlay, TheHaltCheckStopsTimeAtTheStepThatTrippedIt) {
-  WindowRig rig;
+TEST(LiveGamePlay, DrawsRunningOutStopTimeAtTheStepThatTookTheLastOne) {
+  // One draw: the climb's first movement tick takes it, the second finds none.
+  PlayedRig rig(Script({{0, {Input::Kind::Power}},
+                        {10, {Input::Kind::StartDown}},
+                        {20, {Input::Kind::StartUp}},
+                        {100000, {Input::Kind::End}}},
+                       {1}));
   int ends = 0;
-  rig.live.SetHaltCheck([&] { return rig.clock.Now() >= 500; });
   rig.live.SetEndHandler([&] { ++ends; });
-  rig.live.Play({{0, {Input::Kind::Power}}, {10, {Input::Kind::StartDown}}, {20, {Input::Kind::StartUp}}}, 100000);
-  for (int i = 0; i < 5; ++i) rig.Step(900);
+  rig.live.Sync();
+  for (int i = 0; i < 10; ++i) rig.Step(900);
   EXPECT_TRUE(rig.live.Ended());
   EXPECT_EQ(ends, 1);
-  // The first tick after 500 ms is the start scene's, 2800 ms after the release.
-  EXPECT_EQ(rig.clock.Now(), 2820) << "no tick after the one that tripped it";
+  EXPECT_EQ(rig.player.Halted(), ScriptPlayer::Halt::DrawsRanOut);
+  // The climb starts 4370 ms after the release; its ticks come 600 ms apart.
+  EXPECT_EQ(rig.live.clock().Now(), 20 + 4370 + 600) << "no tick after the one that ran out";
+  rig.Step(5000);
+  EXPECT_EQ(rig.live.clock().Now(), 20 + 4370 + 600);
 }
 
 }  // namespace

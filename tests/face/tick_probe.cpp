@@ -42,12 +42,12 @@ int main(int argc, char** argv) {
   const double tolerance = argc > 2 ? std::atof(argv[2]) : -1.0;
 
   SeededRandom random(7);
-  MemorySettings settings;
+  ScriptSettings settings;
   SilentSound sound;
-  GameClock clock;
-  Engine engine(clock, settings, random, sound);
+  Engine engine(settings, random, sound);
+  GameClock& clock = engine.Clock();
   EngineTestSeam seam(engine);
-  LiveGame live(engine, clock);
+  LiveGame live(engine);
   TForm1 form(live);
   form.setWindowTitle(QStringLiteral("Vinelark tick probe"));
   form.show();

@@ -34,28 +34,30 @@ class PaintedRects : public QObject {
   QWidget& widget_;
 };
 
+// The wall clock moves on and the window's timer wakes, as the event loop
+// would when it fires: often enough that no wait looks like a stall.
+inline void StepWallClock(int64_t& now, LiveGame& live, int64_t ms) {
+  for (int64_t left = ms; left > 0;) {
+    const int64_t step = left < 100 ? left : 100;
+    now += step;
+    left -= step;
+    live.Sync();
+  }
+}
+
 struct WindowRig {
-  MemorySettings settings;
-  ScriptedRandom random;
+  ScriptSettings settings;
+  ScriptRandom random{{}, 1};  // draws past the script yield 1
   SilentSound sound;
-  GameClock clock;
-  Engine engine{clock, settings, random, sound};
+  Engine engine{settings, random, sound};
+  GameClock& clock = engine.Clock();
   EngineTestSeam seam{engine};
   int64_t now = 0;  // the wall clock, in steps the test takes
-  LiveGame live{engine, clock, [this] { return now; }};
+  LiveGame live{engine, [this] { return now; }};
   std::unique_ptr<TForm1> form = std::make_unique<TForm1>(live);
 
   const EngineFields& state() const { return engine.State(); }
-  // The wall clock moves on and the window's timer wakes, as the event loop
-  // would when it fires: often enough that no wait looks like a stall.
-  void Step(int64_t ms) {
-    for (int64_t left = ms; left > 0;) {
-      const int64_t step = left < 100 ? left : 100;
-      now += step;
-      left -= step;
-      live.Sync();
-    }
-  }
+  void Step(int64_t ms) { StepWallClock(now, live, ms); }
   // One late wake-up after `ms` of a busy or stopped event loop.
   void Jump(int64_t ms) {
     now += ms;

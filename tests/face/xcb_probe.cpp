@@ -8,12 +8,11 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  vinelark::MemorySettings settings;
+  vinelark::ScriptSettings settings;
   vinelark::SeededRandom random(1);
   vinelark::SilentSound sound;
-  vinelark::GameClock clock;
-  vinelark::Engine engine(clock, settings, random, sound);
-  vinelark::LiveGame live(engine, clock);
+  vinelark::Engine engine(settings, random, sound);
+  vinelark::LiveGame live(engine);
   vinelark::TForm1 form(live);
   form.setWindowTitle(QStringLiteral("Vinelark probe"));
   form.show();

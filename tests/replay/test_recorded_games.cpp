@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "replay_file.h"
+#include "replay_codec.h"
 #include "replay_run.h"
 
 namespace vinelark {
@@ -81,11 +81,28 @@ TEST_P(RecordedGame, ReplaysToItsTrace) {
   ASSERT_TRUE(ParseReplay(ReadAll(recording), script, error)) << error;
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunReplay(script, out, err), 0) << err.str();
+  EXPECT_EQ(RunReplay(std::move(script), out, err), 0) << err.str();
 
   const std::string expected = ReadAll(tracePath);
   const std::string actual = out.str();
   if (actual != expected) ADD_FAILURE() << recording.filename() << ": " << FirstDifference(expected, actual);
+}
+
+// The codec writes back what it read: every line that says something, byte
+// for byte, in its place; only comments and blank lines are not kept.
+TEST_P(RecordedGame, WritesBackAsItWasReadApartFromComments) {
+  const std::string text = ReadAll(GetParam().path);
+  ReplayScript script;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(text, script, error)) << error;
+  std::string saying;
+  for (const std::string& line : Lines(text)) {
+    if (line.find_first_not_of(' ') != std::string::npos && line[line.find_first_not_of(' ')] != '#') {
+      saying += line + "\n";
+    }
+  }
+  const std::string written = ReplayText(script);
+  if (written != saying) ADD_FAILURE() << FirstDifference(saying, written);
 }
 
 std::string TestName(const ::testing::TestParamInfo<Recording>& info) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "replay_file.h"
+#include "replay_codec.h"
 #include "replay_run.h"
 
 namespace vinelark {
@@ -38,7 +38,7 @@ Result Replay(const std::string& text) {
   }
   std::ostringstream out;
   std::ostringstream err;
-  r.status = RunReplay(script, out, err);
+  r.status = RunReplay(std::move(script), out, err);
   r.err = err.str();
   std::istringstream in(out.str());
   for (std::string line; std::getline(in, line);) r.lines.push_back(line);

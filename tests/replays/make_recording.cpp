@@ -17,7 +17,7 @@
 
 #include "bot.h"
 #include "engine.h"
-#include "replay_file.h"
+#include "replay_codec.h"
 #include "replay_run.h"
 #include "test_doubles.h"
 
@@ -66,8 +66,8 @@ class Session : public SoundSink, public SettingsStore {
         settings_(std::move(settings)),
         store_(Filled(settings_)),
         draws_(seed),
+        engine_(*this, draws_, *this),
         display_(clock_),
-        engine_(clock_, *this, draws_, *this),
         bot_(display_, seed * 7 + 1) {
     engine_.AttachDisplay(display_);
     engine_.SetSoundOn(true);
@@ -187,7 +187,7 @@ class Session : public SoundSink, public SettingsStore {
     if (!ParseReplay(Text(), script, why)) return false;
     std::ostringstream out;
     std::ostringstream err;
-    if (RunReplay(script, out, err) != 0) {
+    if (RunReplay(std::move(script), out, err) != 0) {
       why = err.str();
       return false;
     }
@@ -225,8 +225,8 @@ class Session : public SoundSink, public SettingsStore {
   }
 
  private:
-  static MemorySettings Filled(const Settings& settings) {
-    MemorySettings store;
+  static ScriptSettings Filled(const Settings& settings) {
+    ScriptSettings store;
     for (const auto& [name, value] : settings) store.SetText(name, value);
     return store;
   }
@@ -302,11 +302,11 @@ class Session : public SoundSink, public SettingsStore {
 
   std::vector<std::string> about_;
   Settings settings_;
-  MemorySettings store_;
+  ScriptSettings store_;
   KeptDraws draws_;
-  GameClock clock_;
-  WatchedDisplay display_;
   Engine engine_;
+  GameClock& clock_ = engine_.Clock();
+  WatchedDisplay display_;
   testing::Bot bot_;
 
   std::vector<std::string> lines_;    // inputs and notes, in time order

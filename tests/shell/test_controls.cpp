@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include <QUrl>
 #include "Unit1.h"
 #include "assets.h"
 #include "controls.h"
@@ -31,7 +32,7 @@
 #include "key_map.h"
 #include "keys_dialog.h"
 #include "live_game.h"
-#include "recorder.h"
+#include "program.h"
 #include "settings_store.h"
 #include "sound_options.h"
 #include "sound_player.h"
@@ -72,52 +73,42 @@ class ConfigFolder {
   QTemporaryDir dir_;
 };
 
-// One run of the program: its parts made and wired as its entry point does.
+// One run of the program as users run it, on the settings folder of the
+// test, a seeded random source, a sound player never opened and a stepped
+// wall clock; the unit put on the first screen as PLAY would, with a sound
+// output chosen.
 struct ProgramRun {
-  explicit ProgramRun(std::function<void(KeysDialog&)> showKeys = {}) {
+  explicit ProgramRun(std::function<void(KeysDialog&)> showKeys = {})
+      : program(QString(), Desktop(std::move(showKeys))) {
+    live.AddInputObserver([this](const Input& in, int64_t) { inputs.push_back(in); });
+    program.Splash().hide();
     engine.SetSoundOn(true);
-    recorded.Follow(engine);
-    live.AddInputObserver([this](const Input& in, int64_t t) {
-      recorded.Took(in, t);
-      inputs.push_back(in);
-    });
-    GameKeeper::Hooks kh;
-    kh.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
-    kh.now = [this] { return now; };
-    kh.savePath = [this](const QString&) { return savePath; };
-    kh.playPath = [] { return QString(); };
-    keeper = std::make_unique<GameKeeper>(form, live, recorded.Recording(), player, options, kh);
-    view.AddTo(&options);
-    sound.AddTo(&options, form);
-    Controls::Hooks ch;
-    ch.paused = [this] { return form.Game().Paused(); };
-    ch.setPaused = [this](bool paused) { keeper->SetPaused(paused); };
-    ch.show = std::move(showKeys);
-    controls = std::make_unique<Controls>(form, settings, ch);
-    controls->AddTo(&options);
-    KeyMap& keys = controls->Keys();
-    keys.Bind(KeyAction::NormalSize, view.SizeItems[0]);
-    keys.Bind(KeyAction::Larger, view.Larger);
-    keys.Bind(KeyAction::Smaller, view.Smaller);
-    keys.Bind(KeyAction::FullScreen, view.FullScreen);
-    keys.Bind(KeyAction::CopyPicture, view.CopyPicture);
-    keys.Bind(KeyAction::SaveGame, keeper->PM_Save);
-    keys.Bind(KeyAction::PlayBack, keeper->PM_PlayBack);
-    keys.Bind(KeyAction::Pause, keeper->PM_Pause);
-    keys.Bind(KeyAction::Mute, sound.Mute);
-    form.show();
+    sound.SetAvailable(true);
     form.move(40, 40);
     form.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    sound.SetAvailable(true);  // as with a sound output chosen
     Settle();
   }
-  ~ProgramRun() { keeper.reset(); }
+  Program::Desktop Desktop(std::function<void(KeysDialog&)> showKeys) {
+    Program::Desktop d;
+    d.settings = &settings;
+    d.random = &random;
+    d.sound = &player;
+    d.now = [this] { return now; };
+    d.gamepads = false;
+    d.keeper.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
+    d.keeper.savePath = [this](const QString&) { return savePath; };
+    d.keeper.playPath = [] { return QString(); };
+    d.splash.beep = [] {};
+    d.splash.open = [](const QUrl&) {};
+    d.keysDialog = std::move(showKeys);
+    return d;
+  }
 
   void Step(int64_t ms) {
     for (; ms > 0; ms -= 100) {
       now += std::min<int64_t>(ms, 100);
-      form.Game().Sync();
+      program.Shown().Sync();
     }
   }
   void Click(const char* element, int holdMs = 0) {
@@ -143,7 +134,7 @@ struct ProgramRun {
   std::string Saved() {
     QTemporaryDir dir;
     const QString path = dir.filePath("game.txt");
-    EXPECT_TRUE(keeper->SaveTo(path));
+    EXPECT_TRUE(keeper.SaveTo(path));
     std::ifstream in(path.toStdString());
     std::ostringstream text;
     text << in.rdbuf();
@@ -155,22 +146,20 @@ struct ProgramRun {
 
   QtSettingsStore settings;
   SeededRandom random{20261230};
-  SilentSound silent;
   SoundPlayer player;  // never opened
-  GameClock clock;
-  RecordedRun recorded{settings, random, silent, clock, nullptr};
-  Engine engine{clock, recorded.Settings(), recorded.Random(), recorded.Sound()};
   int64_t now = 0;
-  LiveGame live{engine, clock, [this] { return now; }};
-  TForm1 form{live};
-  ViewOptions view{form, settings};
-  SoundOptions sound{player, settings};
-  QMenu options;
-  std::unique_ptr<GameKeeper> keeper;
-  std::unique_ptr<Controls> controls;
   std::vector<Input> inputs;
   std::vector<std::string> messages;
   QString savePath;
+  Program program;
+  TForm1& form = program.Form();
+  GameKeeper& keeper = program.Keeper();
+  ViewOptions& view = program.View();
+  SoundOptions& sound = program.SoundMenu();
+  Controls& controls = program.Control();
+  LiveGame& live = program.UserGame();
+  Engine& engine = program.UserEngine();
+  QMenu& options = *program.Splash().PM_Options;
 };
 
 class Controlled : public ::testing::Test {
@@ -196,7 +185,7 @@ TEST_F(Controlled, EveryShortcutInAClimbLeavesTheManWhereHeWas) {
       run.Press(key);
       // Full screen and a pause are left the way the user would.
       if (run.form.FullScreen()) run.Press(Qt::Key_Escape);
-      if (run.form.Game().Paused()) run.Press(Qt::Key_P);
+      if (run.program.Paused()) run.Press(Qt::Key_P);
       run.form.activateWindow();
       ++pressed;
       EXPECT_EQ(run.engine.State().ManCol, col);
@@ -258,14 +247,14 @@ TEST_F(Controlled, EachKeyIsSetStoredAndReadBackByTheNextRun) {
         EXPECT_EQ(dialog.SlotButton(c.action, c.slot)->text(), KeyMap::KeyText(c.key));
       }
     });
-    run.controls->PM_Keys->trigger();
-    EXPECT_FALSE(run.form.Game().Paused()) << "the game goes on after the dialog";
+    run.controls.PM_Keys->trigger();
+    EXPECT_FALSE(run.program.Paused()) << "the game goes on after the dialog";
   }
   for (const Case& c : cases) {
     EXPECT_EQ(config.Stored(std::string(InfoOf(c.action).setting) + std::to_string(c.slot + 1)), c.key);
   }
   ProgramRun next;
-  for (const Case& c : cases) EXPECT_EQ(next.controls->Keys().KeyOf(c.action, c.slot), c.key);
+  for (const Case& c : cases) EXPECT_EQ(next.controls.Keys().KeyOf(c.action, c.slot), c.key);
   // The console from the keyboard: power on, game B, a game started with
   // Start held on its key.
   next.Press(Qt::Key_O);
@@ -280,13 +269,13 @@ TEST_F(Controlled, EachKeyIsSetStoredAndReadBackByTheNextRun) {
   for (const int key : {Qt::Key_A, Qt::Key_D, Qt::Key_W, Qt::Key_S, Qt::Key_Space, Qt::Key_Z}) next.Press(key, 400);
   for (const Key key : kKeys) EXPECT_TRUE(next.Pressed(key)) << KeyName(key);
   // The extras' items on theirs, also in the menu.
-  EXPECT_EQ(next.keeper->PM_Pause->shortcut(), QKeySequence(Qt::Key_F9));
+  EXPECT_EQ(next.keeper.PM_Pause->shortcut(), QKeySequence(Qt::Key_F9));
   next.Press(Qt::Key_F9);
-  EXPECT_TRUE(next.form.Game().Paused());
+  EXPECT_TRUE(next.program.Paused());
   next.Press(Qt::Key_P);
-  EXPECT_TRUE(next.form.Game().Paused()) << "P is no longer Pause";
+  EXPECT_TRUE(next.program.Paused()) << "P is no longer Pause";
   next.Press(Qt::Key_F9);
-  EXPECT_FALSE(next.form.Game().Paused());
+  EXPECT_FALSE(next.program.Paused());
   next.Press(Qt::Key_N);
   EXPECT_TRUE(next.sound.Mute->isChecked());
   next.Press(Qt::Key_F10);
@@ -334,7 +323,7 @@ TEST_F(Controlled, AKeyTakenIsRefusedWithItsActionAndDefaultsRestoreThemAll) {
       }
     }
   });
-  run.controls->PM_Keys->trigger();
+  run.controls.PM_Keys->trigger();
   // Only what was changed is written, and it now holds the defaults.
   QStringList written = config.Keys();
   written.sort();
@@ -368,10 +357,10 @@ TEST_F(Controlled, ABadStoredKeyIsThatActionsDefault) {
     config.StoreText(QString::fromLatin1(c.name), QString::fromLatin1(c.text));
     {
       ProgramRun run;
-      EXPECT_EQ(run.controls->Keys().KeyOf(c.action, c.slot), c.expected);
+      EXPECT_EQ(run.controls.Keys().KeyOf(c.action, c.slot), c.expected);
       // The rest as ever.
-      EXPECT_EQ(run.controls->Keys().KeyOf(KeyAction::Right, 0), Qt::Key_Right);
-      EXPECT_EQ(run.controls->Keys().KeyOf(KeyAction::Pause, 1), Qt::Key_Pause);
+      EXPECT_EQ(run.controls.Keys().KeyOf(KeyAction::Right, 0), Qt::Key_Right);
+      EXPECT_EQ(run.controls.Keys().KeyOf(KeyAction::Pause, 1), Qt::Key_Pause);
     }
     EXPECT_EQ(config.Keys(), QStringList{QString::fromLatin1(c.name)}) << "read, never rewritten";
   }
@@ -382,15 +371,15 @@ TEST_F(Controlled, ABadStoredKeyIsThatActionsDefault) {
   config.StoreText("KeyRight2", QString::number(Qt::Key_Q));
   {
     ProgramRun twice;
-    EXPECT_EQ(twice.controls->Keys().KeyOf(KeyAction::Left, 1), Qt::Key_Q);
-    EXPECT_EQ(twice.controls->Keys().KeyOf(KeyAction::Right, 1), 0);
+    EXPECT_EQ(twice.controls.Keys().KeyOf(KeyAction::Left, 1), Qt::Key_Q);
+    EXPECT_EQ(twice.controls.Keys().KeyOf(KeyAction::Right, 1), 0);
   }
   // A key moved from one action to another, stored both ways round, stays moved.
   config.StoreText("KeyUp1", QString::number(Qt::Key_Down));
   config.StoreText("KeyDown1", QString::number(Qt::Key_Up));
   ProgramRun swapped;
-  EXPECT_EQ(swapped.controls->Keys().KeyOf(KeyAction::Up, 0), Qt::Key_Down);
-  EXPECT_EQ(swapped.controls->Keys().KeyOf(KeyAction::Down, 0), Qt::Key_Up);
+  EXPECT_EQ(swapped.controls.Keys().KeyOf(KeyAction::Up, 0), Qt::Key_Down);
+  EXPECT_EQ(swapped.controls.Keys().KeyOf(KeyAction::Down, 0), Qt::Key_Up);
 }
 
 TEST_F(Controlled, AGamePlayedWithSpaceAsJumpIsSavedWithCtrl) {
@@ -525,21 +514,17 @@ TEST_F(Controlled, FullScreenOnEveryScreenCentresTheLargestSizeThatFits) {
 
 TEST_F(Controlled, InFullScreenEscLeavesItBeforeItStopsAPlaybackOrExits) {
   ProgramRun run;
-  int exits = 0;
-  QAction exitAction(&run.form);
-  exitAction.setShortcut(Qt::Key_Escape);
-  exitAction.setShortcutContext(Qt::WindowShortcut);
-  run.form.addAction(&exitAction);
-  QObject::connect(&exitAction, &QAction::triggered, [&] { ++exits; });
-  ASSERT_TRUE(run.keeper->PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
+  int exits = 0;  // the menu's "Exit", whose shortcut is Esc
+  QObject::connect(run.program.Splash().PM_10Exit, &QAction::triggered, [&] { ++exits; });
+  ASSERT_TRUE(run.keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
   run.Step(2000);
   run.Press(Qt::Key_F11);
   ASSERT_TRUE(run.form.FullScreen());
   run.Press(Qt::Key_Escape);
   EXPECT_FALSE(run.form.FullScreen());
-  EXPECT_TRUE(run.keeper->PlayingBack());
+  EXPECT_TRUE(run.keeper.PlayingBack());
   run.Press(Qt::Key_Escape);
-  EXPECT_FALSE(run.keeper->PlayingBack());
+  EXPECT_FALSE(run.keeper.PlayingBack());
   EXPECT_EQ(exits, 0);
   run.Press(Qt::Key_F11);
   run.Press(Qt::Key_Escape);
@@ -604,27 +589,27 @@ TEST_F(Controlled, TheVolumeIsStoredMuteLastsTheRunAndWithoutSoundBothAreOff) {
 TEST_F(Controlled, PauseWhenInactiveIsStoredAndPausesUntilP) {
   {
     ProgramRun run;
-    EXPECT_FALSE(run.controls->PM_PauseInactive->isChecked());
+    EXPECT_FALSE(run.controls.PM_PauseInactive->isChecked());
     run.StartClimb();
-    run.controls->LostKeyboard();
-    EXPECT_FALSE(run.form.Game().Paused()) << "off by default";
-    run.controls->PM_PauseInactive->trigger();
+    run.controls.LostKeyboard();
+    EXPECT_FALSE(run.program.Paused()) << "off by default";
+    run.controls.PM_PauseInactive->trigger();
   }
   EXPECT_EQ(config.Stored("PauseInactive"), 1);
   ProgramRun run;
-  ASSERT_TRUE(run.controls->PM_PauseInactive->isChecked());
-  run.controls->LostKeyboard();
-  EXPECT_FALSE(run.form.Game().Paused()) << "a unit that is off has nothing to pause";
+  ASSERT_TRUE(run.controls.PM_PauseInactive->isChecked());
+  run.controls.LostKeyboard();
+  EXPECT_FALSE(run.program.Paused()) << "a unit that is off has nothing to pause";
   run.StartClimb();
   // Another program takes the keyboard: the application goes inactive.
   emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-  EXPECT_TRUE(run.form.Game().Paused());
+  EXPECT_TRUE(run.program.Paused());
   EXPECT_TRUE(run.form.PausedLook());
   emit qApp->applicationStateChanged(Qt::ApplicationActive);
   run.Step(1000);
-  EXPECT_TRUE(run.form.Game().Paused()) << "until P";
+  EXPECT_TRUE(run.program.Paused()) << "until P";
   run.Press(Qt::Key_P);
-  EXPECT_FALSE(run.form.Game().Paused());
+  EXPECT_FALSE(run.program.Paused());
 }
 
 }  // namespace

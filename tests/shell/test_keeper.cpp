@@ -27,8 +27,9 @@
 #include "engine.h"
 #include "keeper.h"
 #include "live_game.h"
-#include "recorder.h"
-#include "replay_file.h"
+#include "program.h"
+#include "recorded_run.h"
+#include "replay_codec.h"
 #include "replay_run.h"
 #include "settings_store.h"
 #include "sound_player.h"
@@ -51,32 +52,38 @@ std::string Replayed(const std::string& text) {
   std::string error;
   EXPECT_TRUE(ParseReplay(text, script, error)) << error;
   std::ostringstream out, err;
-  EXPECT_EQ(RunReplay(script, out, err), 0) << err.str();
+  EXPECT_EQ(RunReplay(std::move(script), out, err), 0) << err.str();
   return out.str();
 }
 
-// The program's parts as the entry point wires them, on the user's real
-// settings file in a folder of the test's own and a stepped wall clock.
+// The program as users run it, on the user's real settings file in a
+// folder of the test's own, a seeded random source, a sound player never
+// opened and a stepped wall clock.
 class Kept : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.SetSoundOn(true);  // as PLAY with a sound output chosen
-    run.Follow(engine);
-    live.AddInputObserver([this](const Input& in, int64_t t) { run.Took(in, t); });
-    form.show();
   }
-  GameKeeper::Hooks Hooks() {
-    GameKeeper::Hooks h;
-    h.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
-    h.now = [this] { return now; };
-    h.savePath = [this](const QString&) { return savePath; };
-    return h;
+  Program::Desktop Desktop() {
+    Program::Desktop d;
+    d.settings = &settings;
+    d.random = &random;
+    d.sound = &player;
+    d.now = [this] { return now; };
+    d.trace = &liveTrace;
+    d.gamepads = false;
+    d.keeper.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
+    d.keeper.savePath = [this](const QString&) { return savePath; };
+    d.keeper.playPath = [this] { return playPath; };
+    d.splash.beep = [] {};
+    d.splash.open = [](const QUrl&) {};
+    return d;
   }
   // The wall clock moves on in wake-ups no later than a real one would be.
   void Step(int64_t ms) {
     for (; ms > 0; ms -= 250) {
       now += std::min<int64_t>(ms, 250);
-      form.Game().Sync();
+      program.Shown().Sync();
     }
   }
   void Click(const char* element, bool hold = false) {
@@ -93,8 +100,8 @@ class Kept : public ::testing::Test {
   // Plays a file to its end; false when it never ends.
   bool PlayToTheEnd(const QString& path) {
     if (!keeper.PlayBack(path)) return false;
-    for (int i = 0; i < 4000 && !form.Game().Ended(); ++i) Step(250);
-    return form.Game().Ended();
+    for (int i = 0; i < 4000 && !program.Shown().Ended(); ++i) Step(250);
+    return program.Shown().Ended();
   }
   QString Temp(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
@@ -108,22 +115,24 @@ class Kept : public ::testing::Test {
   bool seeded = [this] {
     settings.WriteInteger("HiScoreA", 40);
     settings.WriteInteger("SoundMode", 2);
+    settings.WriteInteger("FirstRun", 1);
     return true;
   }();
   SeededRandom random{20261230};
-  SilentSound silent;
-  SoundPlayer player;  // never opened: pausing it does nothing
-  GameClock clock;
+  SoundPlayer player;  // never opened: silent, and pausing it does nothing
   std::ostringstream liveTrace;
-  RecordedRun run{settings, random, silent, clock, &liveTrace};
-  Engine engine{clock, run.Settings(), run.Random(), run.Sound()};
   int64_t now = 0;
-  LiveGame live{engine, clock, [this] { return now; }};
-  TForm1 form{live};
-  QMenu options;
   std::vector<std::string> messages;
   QString savePath;  // what the save dialog answers
-  GameKeeper keeper{form, live, run.Recording(), player, options, Hooks()};
+  QString playPath;  // what the open dialog answers
+  Program program{QString(), Desktop()};
+  TForm1& form = program.Form();
+  GameKeeper& keeper = program.Keeper();
+  LiveGame& live = program.UserGame();
+  Engine& engine = program.UserEngine();
+  RecordedRun& run = program.Run();
+  GameClock& clock = engine.Clock();
+  QMenu& options = *program.Splash().PM_Options;
 };
 
 TEST_F(Kept, AGameSavedReplaysToTheWindowsLiveTrace) {
@@ -136,11 +145,11 @@ TEST_F(Kept, AGameSavedReplaysToTheWindowsLiveTrace) {
     Press(key, 180);
     Step(400);
   }
-  keeper.SetPaused(true);
+  program.SetPaused(true);
   EXPECT_TRUE(form.PausedLook());
   Press(Qt::Key_Right, 100);  // ignored: the game is paused
   Step(4000);
-  keeper.SetPaused(false);
+  program.SetPaused(false);
   Step(300);
   Press(Qt::Key_Left, 200);
   Step(20000);  // the rubbers run into the man: misses, sounds, maybe a game over
@@ -182,6 +191,57 @@ TEST_F(Kept, AGameWithoutSoundSavedReplaysToItsSilentTrace) {
   EXPECT_EQ(Replayed(saved), trace);
 }
 
+// The whole program through its dialog and menu: PLAY, a game, a pause, a
+// save, a recorded game played back and stopped. The window, the menu and
+// the sound follow the one pause; the saved game replays to the live trace.
+TEST_F(Kept, OneProgramPlaysPausesSavesPlaysBackAndStops) {
+  QTest::mouseClick(program.Splash().Puls_Play, Qt::LeftButton);
+  ASSERT_FALSE(program.Splash().isVisible());
+  EXPECT_FALSE(engine.State().SoundOn) << "the stored choice is (no sound)";
+  Click("Puls_GameOn");
+  Click("Puls_Start", true);
+  Step(5000);
+  Press(Qt::Key_Left, 150);
+  Step(700);
+  Press(Qt::Key_Control, 100);
+
+  keeper.PM_Pause->trigger();
+  EXPECT_TRUE(program.Paused());
+  EXPECT_TRUE(form.PausedLook());
+  EXPECT_TRUE(keeper.PM_Pause->isChecked());
+  const int64_t pausedAt = clock.Now();
+  Press(Qt::Key_Right, 100);  // unheard
+  Step(3000);
+  EXPECT_EQ(clock.Now(), pausedAt);
+  keeper.PM_Pause->trigger();
+  EXPECT_FALSE(program.Paused() || form.PausedLook() || keeper.PM_Pause->isChecked());
+  Step(8000);
+
+  savePath = Temp("whole.txt");
+  keeper.PM_Save->trigger();
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  run.Flush();
+  const std::string traceWhenSaved = liveTrace.str();
+
+  playPath = QStringLiteral(VINELARK_RECORDINGS_DIR "/b_hit_standing_still.txt");
+  keeper.PM_PlayBack->trigger();
+  ASSERT_TRUE(keeper.PlayingBack());
+  EXPECT_NE(&program.Shown(), &live);
+  EXPECT_EQ(engine.State().GameState, GameState::Off) << "the user's unit is turned off for the playback";
+  Step(3000);
+  keeper.PM_Pause->trigger();  // the pause acts on the game shown
+  EXPECT_TRUE(program.Shown().Paused());
+  EXPECT_FALSE(live.Paused());
+  ASSERT_TRUE(keeper.PM_StopPlayback->isEnabled());
+  keeper.PM_StopPlayback->trigger();
+  EXPECT_FALSE(keeper.PlayingBack());
+  EXPECT_EQ(&program.Shown(), &live);
+  EXPECT_FALSE(program.Paused() || form.PausedLook() || keeper.PM_Pause->isChecked());
+  EXPECT_TRUE(messages.empty()) << messages.front();
+
+  EXPECT_EQ(Replayed(ReadAll(savePath.toStdString())), traceWhenSaved);
+}
+
 // CTRL held when the save dialog takes the keyboard: its release goes to the
 // dialog. The game hears it let go first, so the jump button does not stay
 // pressed and the saved game holds the release.
@@ -197,9 +257,9 @@ TEST_F(Kept, AKeyHeldIsLetGoBeforeTheDialog) {
   EXPECT_NE(saved.find("300 key Ctrl up\n"), std::string::npos) << saved;
   // Pausing lets go the same way: a release during the pause goes unheard.
   QTest::keyPress(&form, Qt::Key_Control);
-  keeper.SetPaused(true);
+  program.SetPaused(true);
   EXPECT_TRUE(form.FindElement(QStringLiteral("Puls_Jump"))->shown);
-  keeper.SetPaused(false);
+  program.SetPaused(false);
 }
 
 std::vector<fs::path> RecordedGames() {
@@ -222,7 +282,7 @@ TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
     expected.replace_extension(".trace");
     EXPECT_TRUE(trace.str() == ReadAll(expected)) << game.filename() << " played back differently";
     // The window shows the playback's last picture.
-    const Screen& shown = form.Game().engine().Screen();
+    const Screen& shown = program.Shown().engine().Screen();
     for (SegmentId id = 0; id < kSegmentCount; ++id) {
       ASSERT_EQ(form.FindElement(QString::fromStdString(SegmentName(id)))->shown, shown.Lit(id)) << SegmentName(id);
     }
@@ -242,18 +302,14 @@ TEST_F(Kept, APlaybackNeverChangesTheUsersSettingsFile) {
   }
   EXPECT_EQ(ReadAll(file), before);
   EXPECT_EQ(engine.State().GameState, GameState::Off) << "back to the user powered off";
-  EXPECT_EQ(&form.Game(), &live);
+  EXPECT_EQ(&program.Shown(), &live);
   EXPECT_EQ(engine.State().HiA, 40);
   EXPECT_TRUE(live.Send({Input::Kind::Power})) << "the user's inputs count again";
 }
 
 TEST_F(Kept, EscStopsThePlaybackAndOnlyTheNextEscExits) {
-  int exits = 0;
-  QAction exitAction(&form);
-  exitAction.setShortcut(Qt::Key_Escape);
-  exitAction.setShortcutContext(Qt::WindowShortcut);
-  form.addAction(&exitAction);
-  QObject::connect(&exitAction, &QAction::triggered, [&] { ++exits; });
+  int exits = 0;  // the menu's "Exit", whose shortcut is Esc
+  QObject::connect(program.Splash().PM_10Exit, &QAction::triggered, [&] { ++exits; });
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   ASSERT_TRUE(keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
@@ -319,7 +375,7 @@ TEST_P(KeptBadFile, GivesAMessageOrAWorkingPlaybackAndTheGameGoesOn) {
   took.start();
   const bool started = keeper.PlayBack(Temp("bad.txt"));
   EXPECT_LT(took.elapsed(), 5000) << "starting a playback must stay quick";
-  for (int i = 0; i < 400 && keeper.PlayingBack() && !form.Game().Ended(); ++i) Step(250);
+  for (int i = 0; i < 400 && keeper.PlayingBack() && !program.Shown().Ended(); ++i) Step(250);
   QTest::qWait(1);  // the message after draws ran out comes from the event loop
   if (GetParam().message == nullptr) {
     EXPECT_TRUE(started && messages.empty()) << (messages.empty() ? "" : messages.front());
@@ -362,7 +418,8 @@ TEST_F(Kept, TheProposedNameSaysTheGameAndTheScore) {
     for (QAction* a : options.actions()) out << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
     return out;
   }();
-  EXPECT_EQ(items, (QStringList{"Save this game... F6", "Play back a game... F8", "Stop playback ", "-", "Pause P"}));
+  EXPECT_EQ(items.mid(0, 5),
+            (QStringList{"Save this game... F6", "Play back a game... F8", "Stop playback ", "-", "Pause P"}));
 }
 
 }  // namespace

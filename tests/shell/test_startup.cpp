@@ -27,10 +27,10 @@
 #include "Unit1.h"
 #include "engine.h"
 #include "live_game.h"
+#include "program.h"
 #include "settings_store.h"
 #include "sound_player.h"
 #include "test_doubles.h"
-#include "time_of_day_random.h"
 
 namespace vinelark {
 namespace {
@@ -54,11 +54,12 @@ class Startup : public ::testing::Test {
     qputenv("SDL_AUDIODRIVER", "dummy");
   }
   void TearDown() override {
-    splash.reset();
-    about.reset();
-    form.reset();
-    store.reset();
+    Close();
     QDir::setCurrent(oldCwd);
+  }
+  void Close() {
+    seam.reset();
+    program.reset();
   }
   void Seed(const char* name, int value) { QtSettingsStore().WriteInteger(name, value); }
   int Stored(const char* name) { return QtSettingsStore().ReadInteger(name, -99); }
@@ -70,20 +71,22 @@ class Startup : public ::testing::Test {
                   cwd.filePath(QStringLiteral("SOUND/%1.wav").arg(s)));
     }
   }
-  // Creates the windows in the program's order.
+  // The program as it starts, on the user's settings file and the time of
+  // day; only the beeps, the files opened and the sound player are the
+  // test's.
   void Launch() {
-    store = std::make_unique<QtSettingsStore>();
-    engine = std::make_unique<Engine>(clock, *store, random, sound);
-    live = std::make_unique<LiveGame>(*engine, clock);
+    Program::Desktop desktop;
+    desktop.sound = &sound;
+    desktop.gamepads = false;
+    desktop.splash.beep = [this] { ++beeps; };
+    desktop.splash.open = [this](const QUrl& u) { opened.push_back(u); };
+    program = std::make_unique<Program>(QString(), desktop);
+    engine = &program->UserEngine();
+    live = &program->UserGame();
     seam = std::make_unique<EngineTestSeam>(*engine);
-    form = std::make_unique<TForm1>(*live);
-    form->show();
-    about = std::make_unique<TAboutForm>();
-    TSplashForm::Hooks hooks;
-    hooks.beep = [this] { ++beeps; };
-    hooks.open = [this](const QUrl& u) { opened.push_back(u); };
-    splash = std::make_unique<TSplashForm>(*form, *about, sound, *store, *live, hooks);
-    splash->show();
+    form = &program->Form();
+    about = &program->About();
+    splash = &program->Splash();
   }
   // Presses PLAY, reading and dismissing every message box it shows.
   void Play() {
@@ -105,15 +108,13 @@ class Startup : public ::testing::Test {
   QTemporaryDir config, cwd;
   QString oldCwd;
   SoundPlayer sound;
-  std::unique_ptr<QtSettingsStore> store;
-  TimeOfDayRandom random;
-  GameClock clock;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<LiveGame> live;
+  std::unique_ptr<Program> program;
+  Engine* engine = nullptr;
+  LiveGame* live = nullptr;
   std::unique_ptr<EngineTestSeam> seam;
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TAboutForm> about;
-  std::unique_ptr<TSplashForm> splash;
+  TForm1* form = nullptr;
+  TAboutForm* about = nullptr;
+  TSplashForm* splash = nullptr;
   int beeps = 0;
   std::vector<QUrl> opened;
   std::vector<Box> boxes;
@@ -185,9 +186,7 @@ TEST_F(Startup, AStoredChoiceOutOfRangeSelectsNothing) {
     Launch();
     EXPECT_EQ(splash->CB_Sound->currentIndex(), -1) << mode;
     EXPECT_FALSE(splash->Puls_Play->isEnabled()) << mode;
-    splash.reset();
-    about.reset();
-    form.reset();
+    Close();
   }
 }
 
@@ -306,7 +305,7 @@ class Running : public Startup {
     Launch();
     form->SetCloseHandler([this] { ++closed; });
     Play();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   }
   void Key(Qt::Key k) { QTest::keyClick(form->windowHandle(), k); }
   int closed = 0;
@@ -337,7 +336,7 @@ TEST_F(Running, F1ShowsTheAboutBoxBesideTheRunningUnit) {
   about->close();
   EXPECT_FALSE(about->isVisible());
   form->activateWindow();  // the user comes back to the unit
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   Key(Qt::Key_F1);
   EXPECT_TRUE(about->isVisible());
   EXPECT_EQ(closed, 0);

@@ -1,17 +1,17 @@
-// Test doubles: a display and console that only record, repeatable random
-// sources, an in-memory settings store, a sound sink that remembers, and the
-// one seam through which tests reach the engine's insides.
+// Test doubles: a display and console that only record, a seeded random
+// source, a sound sink that remembers, and the one seam through which tests
+// reach the engine's insides. Scripted draws and settings in memory are the
+// program's own (script_sources.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine.h"
-#include "settings_text.h"
+#include "script_sources.h"
 
 namespace vinelark {
 
@@ -43,43 +43,6 @@ class SeededRandom : public RandomSource {
 
  private:
   uint64_t state_;
-};
-
-// Hands out a script of values: each draw takes the next value v and yields
-// v mod n. When the script runs out it yields `fallback` mod n.
-class ScriptedRandom : public RandomSource {
- public:
-  ScriptedRandom() = default;
-  explicit ScriptedRandom(std::vector<int64_t> values) : values_(std::move(values)) {}
-  void Push(int64_t v) { values_.push_back(v); }
-  int Next(int n) override;
-  void Reseed() override {}
-  void SetFallback(int64_t v) { fallback_ = v; }
-  size_t Used() const { return next_; }
-  size_t Left() const { return values_.size() - next_; }
-
- private:
-  std::vector<int64_t> values_;
-  size_t next_ = 0;
-  int64_t fallback_ = 1;
-};
-
-// Settings kept in memory, with the real store's rules.
-class MemorySettings : public SettingsStore {
- public:
-  int ReadInteger(const std::string& name, int defaultValue) override;
-  void WriteInteger(const std::string& name, int value) override;
-  // Puts raw text under a name, as a stored file could hold it.
-  void SetText(const std::string& name, const std::string& text);
-  bool Has(const std::string& name) const;
-  std::string Text(const std::string& name) const;
-  // Every write in order, as (name as written, value).
-  const std::vector<std::pair<std::string, int>>& Writes() const { return writes_; }
-
- private:
-  // By SettingKey: the name as first spelled, and its text.
-  std::map<std::string, std::pair<std::string, std::string>> values_;
-  std::vector<std::pair<std::string, int>> writes_;
 };
 
 // Sound sink that only remembers what it was asked.

@@ -1,0 +1,139 @@
+#include "program.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+
+#include "About.h"
+#include "Unit1.h"
+#include "assets.h"
+#include "gamepad.h"
+#include "gamepad_link.h"
+#include "recorded_run.h"
+#include "settings_store.h"
+#include "sound_options.h"
+#include "sound_player.h"
+#include "time_of_day_random.h"
+
+namespace vinelark {
+
+namespace {
+
+// The service given, or one made here and kept in `made`.
+template <typename Made, typename Service>
+Service& GivenOr(Service* given, std::unique_ptr<Made>& made) {
+  if (given != nullptr) return *given;
+  made = std::make_unique<Made>();
+  return *made;
+}
+
+}  // namespace
+
+Program::Program(const QString& playFile, Desktop desktop)
+    : desktop_(std::move(desktop)),
+      playFile_(playFile),
+      settings_(GivenOr(desktop_.settings, ownSettings_)),
+      random_(GivenOr(desktop_.random, ownRandom_)),
+      sound_(GivenOr(desktop_.sound, ownSound_)) {
+  run_ = std::make_unique<RecordedRun>(settings_, random_, sound_, desktop_.trace);
+  engine_ = std::make_unique<Engine>(run_->Settings(), run_->Random(), run_->Sound());
+  run_->Follow(*engine_);
+  user_ = std::make_unique<LiveGame>(*engine_, desktop_.now);
+  user_->AddInputObserver([this](const Input& input, int64_t ms) { run_->Took(input, ms); });
+  shown_ = user_.get();
+
+  form_ = std::make_unique<TForm1>(*user_);
+  form_->setWindowTitle(QString::fromLatin1(kApplicationTitle));
+  // One size while the dialog comes up; every size once the unit shows.
+  form_->setWindowIcon(QIcon(QStringLiteral(":/icons/vinelark-64.png")));
+  // Closing the main window, by the menu or any other way, ends the program.
+  form_->SetCloseHandler([this] {
+    sound_.CloseSound();
+    QCoreApplication::quit();
+  });
+  // The stored size, unlit segments and on-top choice, before it shows.
+  view_ = std::make_unique<ViewOptions>(*form_, settings_, desktop_.view);
+  soundOptions_ = std::make_unique<SoundOptions>(sound_, settings_);
+  form_->show();  // visible from the start, but off every screen until PLAY
+
+  about_ = std::make_unique<TAboutForm>();
+  TSplashForm::Hooks splashHooks = desktop_.splash;
+  splashHooks.played = [this, played = desktop_.splash.played] {
+    Played();
+    if (played) played();
+  };
+  splash_ = std::make_unique<TSplashForm>(*this, splashHooks);
+  GameKeeper::Hooks keeperHooks = desktop_.keeper;
+  if (!keeperHooks.now) keeperHooks.now = desktop_.now;
+  keeper_ = std::make_unique<GameKeeper>(*this, keeperHooks);
+  view_->AddTo(splash_->PM_Options);
+  soundOptions_->AddTo(splash_->PM_Options, *form_);
+  controls_ = std::make_unique<Controls>(*this, desktop_.keysDialog);
+  controls_->AddTo(splash_->PM_Options);
+  // The extras' items take the keys the user chose.
+  KeyMap& keys = controls_->Keys();
+  keys.Bind(KeyAction::NormalSize, view_->SizeItems[0]);
+  keys.Bind(KeyAction::Larger, view_->Larger);
+  keys.Bind(KeyAction::Smaller, view_->Smaller);
+  keys.Bind(KeyAction::FullScreen, view_->FullScreen);
+  keys.Bind(KeyAction::CopyPicture, view_->CopyPicture);
+  keys.Bind(KeyAction::SaveGame, keeper_->PM_Save);
+  keys.Bind(KeyAction::PlayBack, keeper_->PM_PlayBack);
+  keys.Bind(KeyAction::Pause, keeper_->PM_Pause);
+  keys.Bind(KeyAction::Mute, soundOptions_->Mute);
+
+  // The one pause, as the window, the menu (the keeper's item) and the sound
+  // show it.
+  connect(this, &Program::pausedChanged, form_.get(), [this](bool paused) { form_->SetPausedLook(paused); });
+  connect(this, &Program::pausedChanged, this, [this](bool paused) {
+    if (paused) {
+      sound_.Pause();
+    } else {
+      sound_.Resume();
+    }
+  });
+  splash_->show();
+}
+
+Program::~Program() = default;
+
+void Program::Played() {
+  // Gamepads (SDL's joystick side only, never its audio) and the icon at
+  // every size wait until the unit is on the screen, so the dialog comes up
+  // as fast as ever; so does a game to play back.
+  form_->setWindowIcon(LoadIcon());
+  // "(no sound)", or no output that opened: the Sound menu stays off.
+  soundOptions_->SetAvailable(engine_->State().SoundOn && !sound_.Driver().empty());
+  if (desktop_.gamepads) {
+    gamepad_ = std::make_unique<Gamepad>();
+    LinkGamepad(*gamepad_, *form_);
+  }
+  if (!playFile_.isEmpty()) keeper_->PlayBack(playFile_);
+}
+
+int Program::Exec() {
+  const int status = QCoreApplication::exec();
+  sound_.CloseSound();
+  run_->Flush();
+  return status;
+}
+
+void Program::Show(LiveGame& game) {
+  form_->ShowGame(game);
+  shown_ = &game;
+  Follow(game.Paused());
+}
+
+void Program::SetPaused(bool paused) {
+  // Keys still held are let go first: a release while paused goes unheard.
+  if (paused) form_->ReleaseKeys();
+  shown_->SetPaused(paused);
+  Follow(paused);
+}
+
+void Program::Follow(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  emit pausedChanged(paused);
+}
+
+}  // namespace vinelark
