@@ -411,6 +411,8 @@ void TForm1::SetFullScreen(bool on) {
     clearMask();
     LayOutFullScreen(screenArea.size());
     showFullScreen();
+    // Also where no window manager takes the full-screen state.
+    setGeometry(screenArea);
     // Seen first, so Esc leaves full screen before anything else hears it.
     removeEventFilter(this);
     installEventFilter(this);
