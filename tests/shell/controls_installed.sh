@@ -57,9 +57,15 @@ options_item() {
   sleep 0.3
 }
 
-# --- 1920x1080: full screen and back ----------------------------------------
+# Both screens from the start, each with its window manager.
+work2="$work/small"; mkdir -p "$work2"
+start_xvfb "$work2" 1366x768
+start_wm
+small_display="$DISPLAY"
 start_xvfb "$work" 1920x1080
 start_wm
+
+# --- 1920x1080: full screen and back ----------------------------------------
 install_program "$build"
 start_framed
 read -r x y w h <<<"$(geometry)"
@@ -128,13 +134,9 @@ a="$(lcd)"; sleep 1.3; b="$(lcd)"
 xdotool key Escape
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
-kill $(jobs -p) 2>/dev/null || true
-sleep 0.5
 
 # --- 1366x768: a stored 3x opens at a size that fits -------------------------
-work2="$work/small"; mkdir -p "$work2"
-start_xvfb "$work2" 1366x768
-start_wm
+export DISPLAY="$small_display"
 sed -i 's/^PauseInactive=1$/Zoom=300/' "$HOME/.config/Quorvel/Tandrup.conf"
 launch_program
 dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"

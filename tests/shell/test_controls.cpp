@@ -461,6 +461,17 @@ TEST_F(Controlled, ZoomingInAndBackOutPutsTheUnitWhereItWas) {
   const QPoint centre = run.form.geometry().center();
   run.Press(Qt::Key_Minus);
   EXPECT_LE((run.form.geometry().center() - centre).manhattanLength(), 2);
+  // The keypad's keys too.
+  struct Step {
+    Qt::Key key;
+    double zoomAfter;
+  };
+  for (const Step& step :
+       {Step{Qt::Key_Plus, 1.5}, Step{Qt::Key_Plus, 2.0}, Step{Qt::Key_Minus, 1.5}, Step{Qt::Key_0, 1.0}}) {
+    QTest::keyClick(run.form.windowHandle(), step.key, Qt::KeypadModifier);
+    Settle();
+    EXPECT_EQ(run.form.Zoom(), step.zoomAfter) << QKeySequence(step.key).toString().toStdString();
+  }
 }
 
 TEST_F(Controlled, FullScreenOnEveryScreenCentresTheLargestSizeThatFits) {
