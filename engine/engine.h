@@ -29,7 +29,11 @@ constexpr int kRubberCellCount = 34;
 constexpr int kMonkeyCount = 7;
 constexpr int kWomanCount = 5;
 constexpr int kBonusCount = 4;
-constexpr int kBonusBarCount = 3;  // indexes 3..5
+constexpr int kBonusBarCount = 3;
+// The time bar's segments are Im_BonusN3..Im_BonusN5: a lit one shows the
+// tens of the bonus time.
+constexpr int kFirstBonusBarIndex = 3;
+constexpr int kLastBonusBarIndex = kFirstBonusBarIndex + kBonusBarCount - 1;
 constexpr int kLifeCount = 3;
 constexpr int kDigitPositions = 5;
 
@@ -58,7 +62,7 @@ constexpr SegmentId RubberSeg(int col, int row) {
 SegmentId MonkeySeg(int i);    // 1..7
 SegmentId WomanSeg(int i);     // 1..5
 SegmentId BonusSeg(int i);     // 1..4, the item of row i
-SegmentId BonusBarSeg(int i);  // 3..5
+SegmentId BonusBarSeg(int i);  // kFirstBonusBarIndex..kLastBonusBarIndex
 SegmentId LifeSeg(int i);      // 1..3
 
 // Component name of a segment: "Im_Man0805", "Im_Rubber1202", "Im_Monkey6",
@@ -191,7 +195,7 @@ class SilentSound : public SoundSink {
 
 // ---------------------------------------------------------------------------
 // Settings (in and out: playfield.cpp reads the hi-scores, miss.cpp and
-// console.cpp write them; settings_text.h has the rules for stored text)
+// console.cpp write them)
 
 // Per-user named integers; names compare without regard to case.
 class SettingsStore {
@@ -209,7 +213,7 @@ bool StoreBeatenHiScore(SettingsStore& store, const std::string& readName, const
                         int score);
 
 // ---------------------------------------------------------------------------
-// Randomness (in: climb.cpp draws; time_of_day_random.h is the program's)
+// Randomness (in: climb.cpp draws)
 
 class RandomSource {
  public:

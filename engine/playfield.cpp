@@ -144,7 +144,7 @@ void Engine::MostraTuttoBonus(bool lit) {
 }
 
 void Engine::MostraTuttoBonusN(bool lit) {
-  for (int i = 3; i <= 5; ++i) Lit(BonusBarSeg(i), lit);
+  for (int i = kFirstBonusBarIndex; i <= kLastBonusBarIndex; ++i) Lit(BonusBarSeg(i), lit);
 }
 
 void Engine::MostraTuttoLife(bool lit) {

@@ -37,7 +37,7 @@ void Engine::MostraLife() {
 }
 
 void Engine::MostraBonusN() {
-  for (int i = 3; i <= 5; ++i) Lit(BonusBarSeg(i), i == BonusTime / 10);
+  for (int i = kFirstBonusBarIndex; i <= kLastBonusBarIndex; ++i) Lit(BonusBarSeg(i), i == BonusTime / 10);
 }
 
 }  // namespace vinelark

@@ -77,7 +77,9 @@ SegmentId ManSeg(int col, int row) {
 SegmentId MonkeySeg(int i) { return (i >= 1 && i <= kMonkeyCount) ? kFirstMonkey + i - 1 : kNoSegment; }
 SegmentId WomanSeg(int i) { return (i >= 1 && i <= kWomanCount) ? kFirstWoman + i - 1 : kNoSegment; }
 SegmentId BonusSeg(int i) { return (i >= 1 && i <= kBonusCount) ? kFirstBonus + i - 1 : kNoSegment; }
-SegmentId BonusBarSeg(int i) { return (i >= 3 && i <= 5) ? kFirstBonusBar + i - 3 : kNoSegment; }
+SegmentId BonusBarSeg(int i) {
+  return i >= kFirstBonusBarIndex && i <= kLastBonusBarIndex ? kFirstBonusBar + i - kFirstBonusBarIndex : kNoSegment;
+}
 SegmentId LifeSeg(int i) { return (i >= 1 && i <= kLifeCount) ? kFirstLife + i - 1 : kNoSegment; }
 
 bool ManCellOf(SegmentId id, int& col, int& row) {

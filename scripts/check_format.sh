@@ -1,11 +1,5 @@
 #!/usr/bin/env bash
-# Every C++ file of the project laid out as .clang-format says.
+# Every C++ file of the project laid out as .clang-format says; the check
+# itself is the test's (tests/check_format.sh).
 # Usage: scripts/check_format.sh [--fix]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
-if [ "${1:-}" = "--fix" ]; then
-  clang-format -i "${files[@]}"
-else
-  clang-format --dry-run --Werror "${files[@]}"
-fi
+exec bash "$(dirname "$0")/../tests/check_format.sh" "$@"

@@ -14,9 +14,7 @@
 #include <utility>
 #include <vector>
 
-#ifndef Q_OS_WIN
 #include <sys/stat.h>
-#endif
 
 #include "settings_text.h"
 
@@ -24,7 +22,6 @@ namespace vinelark {
 
 namespace {
 
-#ifndef Q_OS_WIN
 // Nothing, or a regular file (links followed). Opening a named pipe waits
 // for a writer for ever, and a device or a folder is nobody's settings.
 bool RegularOrAbsent(const QString& path) {
@@ -32,14 +29,9 @@ bool RegularOrAbsent(const QString& path) {
   if (stat(QFile::encodeName(path).constData(), &info) != 0) return true;
   return S_ISREG(info.st_mode);
 }
-#endif
 
 // Why a write to the settings file could not be done, in plain words.
 QString DescribeAccessProblem(const QString& path) {
-#ifdef Q_OS_WIN
-  (void)path;
-  return QStringLiteral("the registry refused the write");
-#else
   const QFileInfo file(path);
   if (file.isDir()) return QStringLiteral("it is a folder, not a file");
   if (!RegularOrAbsent(path)) return QStringLiteral("it is not a regular file");
@@ -51,10 +43,8 @@ QString DescribeAccessProblem(const QString& path) {
   if (file.exists() && !file.isWritable()) return QStringLiteral("the file is read-only");
   if (!probe.isWritable()) return QStringLiteral("the folder \"%1\" cannot be written").arg(probe.absoluteFilePath());
   return QStringLiteral("the system refused the write");
-#endif
 }
 
-#ifndef Q_OS_WIN
 // QSettings waits for ever for its lock. A writer holds it for a moment
 // only, so one that is still there after a second belongs to a dead run
 // (or is not a lock at all) and is cleared; false when that fails too.
@@ -90,9 +80,7 @@ QString FreeDamagedName(const QString& path) {
     name = base + QStringLiteral(".") + QString::number(n);
   return name;
 }
-#endif
 
-#ifndef Q_OS_WIN
 // Whether the file as it is now parses. QSettings objects on one path
 // share what was read from it, so a fresh one would not say; a copy under
 // a name of its own is read anew.
@@ -106,7 +94,6 @@ bool ParsesNow(const QString& path) {
   look.allKeys();
   return look.status() == QSettings::NoError;
 }
-#endif
 
 void SayOnStderr(const QString& line) {
   std::fputs((line + QStringLiteral("\n")).toLocal8Bit().constData(), stderr);
@@ -120,11 +107,6 @@ QtSettingsStore::QtSettingsStore() { Open(); }
 QtSettingsStore::~QtSettingsStore() = default;
 
 void QtSettingsStore::Open() {
-#ifdef Q_OS_WIN
-  settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
-                                          QStringLiteral("Tandrup"));
-  path_ = settings_->fileName();
-#else
   // QSettings reads our file (and the organisation's) the moment it is
   // made, so the user folder it would use comes from one made for a name
   // nobody has: that reads only files that do not exist.
@@ -133,19 +115,16 @@ void QtSettingsStore::Open() {
   settings_.reset();
   if (!RegularOrAbsent(path_)) return;
   settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
-#endif
   // Only our own key counts: no organisation-wide or system-wide values.
   settings_->setFallbacksEnabled(false);
 }
 
 bool QtSettingsStore::Ready() {
-#ifndef Q_OS_WIN
   // Checked each time: the file may be replaced while the program runs.
   if (!RegularOrAbsent(path_)) {
     settings_.reset();
     return false;
   }
-#endif
   if (!settings_) Open();
   return settings_ != nullptr;
 }
@@ -191,7 +170,6 @@ void QtSettingsStore::Store(const QString& name, const QString& text) {
   settings_->sync();
 }
 
-#ifndef Q_OS_WIN
 // A file QSettings cannot parse would be replaced by the first write; it
 // may be hand-edited or somebody else's, so it goes aside first, and the
 // values that could be read go on in a new file. Only the bytes are copied
@@ -212,26 +190,21 @@ QString QtSettingsStore::SetAsideDamaged() {
   for (const auto& [key, value] : readable) settings_->setValue(key, value);
   return {};
 }
-#endif
 
 // Writes to the file; what went wrong, or nothing.
 QString QtSettingsStore::Save(const QString& name, const QString& text) {
   if (!Ready()) return DescribeAccessProblem(path_);
-#ifndef Q_OS_WIN
   if (!LockCanBeTaken(path_)) return QStringLiteral("its lock \"%1.lock\" is held and cannot be cleared").arg(path_);
-#endif
   // Read first so that other spellings written meanwhile are found too;
   // the keys make QSettings read, which tells a damaged file.
   settings_->sync();
   settings_->allKeys();
-#ifndef Q_OS_WIN
   // A damaged file's status sticks to the object: look again, another
   // copy may have rewritten the file since.
   if (settings_->status() == QSettings::FormatError) {
     const QString problem = ParsesNow(path_) ? (Open(), QString()) : SetAsideDamaged();
     if (!problem.isEmpty()) return problem;
   }
-#endif
   Store(name, text);
   if (settings_->status() == QSettings::NoError) return {};
   const QString problem = DescribeAccessProblem(path_);

@@ -16,5 +16,6 @@ run tick_period.sh 60
 run window_cpu.sh 60
 run memory_peak.sh 180
 run recording_memory.sh
+run zoom_change.sh
 run gamepad.sh
 exit $status

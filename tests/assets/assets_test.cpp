@@ -1,7 +1,6 @@
 // The stored pictures and outline against the window's layout.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -442,11 +441,10 @@ TEST(Zoom, OutlineIsWithinAPixelOfTheFacePaintedAtThatSize) {
   }
 }
 
-TEST(Zoom, LoadingTheLargerPicturesIsQuick) {
-  // Everything the window needs for one size, timed; printed for the record.
+TEST(Zoom, EveryPictureAndTheOutlineLoadAtEverySize) {
+  // Everything the window needs for one size (how long it takes is the
+  // size change's figure, scripts/perf/zoom_change.sh).
   for (const double zoom : kZooms) {
-    QElapsedTimer timer;
-    timer.start();
     qint64 pixels = 0;
     for (const ElementPlace& e : AllElements()) {
       if (DrawsNothing(e.name) || PictureOf(e.name) != QString::fromLatin1(e.name)) continue;
@@ -458,13 +456,8 @@ TEST(Zoom, LoadingTheLargerPicturesIsQuick) {
     for (const char* name : {"Im_Piccina", "Im_Foto"})
       pixels += LoadPictureAt(QString::fromLatin1(name), zoom).sizeInBytes() / 4;
     const QRegion outline = LoadOutline(zoom);
-    const qint64 ms = timer.elapsed();
-    std::printf("zoom %.1f: every picture and the outline loaded in %lld ms (%lld pixels)\n", zoom,
-                static_cast<long long>(ms), static_cast<long long>(pixels));
-    ::testing::Test::RecordProperty("load_ms_zoom_" + std::to_string(int(zoom * 10)), int(ms));
-    EXPECT_GT(pixels, qint64(kFaceWidth * kFaceHeight * zoom * zoom));
-    EXPECT_FALSE(outline.isEmpty());
-    EXPECT_LT(ms, 1000) << "a change of size must stay quick";
+    EXPECT_GT(pixels, qint64(kFaceWidth * kFaceHeight * zoom * zoom)) << zoom;
+    EXPECT_FALSE(outline.isEmpty()) << zoom;
   }
 }
 

@@ -57,6 +57,7 @@ struct TrafficCase {
   std::vector<int64_t> draws;  // ladder-fall draws, in the order they are made
   std::vector<Cell> after;
 };
+void PrintTo(const TrafficCase& c, std::ostream* os) { *os << c.name; }
 
 class Traffic : public ::testing::TestWithParam<TrafficCase> {};
 
@@ -189,6 +190,7 @@ struct HitCase {
   bool hit;
   int scoreAfter;
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class HitTest : public ::testing::TestWithParam<HitCase> {};
 

@@ -30,6 +30,7 @@ struct Scene {
   const char* name;
   std::function<void(Rig&)> reach;
 };
+void PrintTo(const Scene& c, std::ostream* os) { *os << c.name; }
 
 class PowerOffDuring : public ::testing::TestWithParam<Scene> {};
 
@@ -41,6 +42,10 @@ TEST_P(PowerOffDuring, StopsEveryTimerAndSoundAndWritesNothing) {
   EXPECT_EQ(rig.clock.NextDue(), -1);
   EXPECT_EQ(rig.display.LitCount(), 0);
   EXPECT_EQ(rig.display.Readout(), "     ");
+  for (int pos = 1; pos <= 5; ++pos) EXPECT_TRUE(rig.display.DigitShown(pos)) << "shown, but blank";
+  for (int row = 1; row <= 5; ++row) {
+    for (int col = 0; col <= 12; col += 2) EXPECT_EQ(rig.engine.KindAt(col, row), RubberKind::None);
+  }
   EXPECT_EQ(rig.sound.events.back(), "silence");
   rig.Press(Key::Left);
   rig.Wait(60000);

@@ -97,6 +97,7 @@ struct GameOverCase {
   int score;
   bool written;
 };
+void PrintTo(const GameOverCase& c, std::ostream* os) { *os << c.name; }
 
 class GameOver : public ::testing::TestWithParam<GameOverCase> {};
 
@@ -251,6 +252,7 @@ struct LevelCase {
   bool fall;
   int livesGained;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "level " << c.levelBefore << " to " << c.levelAfter; }
 
 class RescueLevels : public ::testing::TestWithParam<LevelCase> {};
 
@@ -283,7 +285,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, RescueLevels,
                          ::testing::Values(LevelCase{1, 2, false, 0}, LevelCase{2, 3, false, 1},
                                            LevelCase{4, 5, true, 0}, LevelCase{6, 7, false, 1},
                                            LevelCase{8, 9, true, 0}, LevelCase{10, 11, false, 1},
-                                           LevelCase{11, 12, false, 0}, LevelCase{12, 9, true, 0}));
+                                           LevelCase{11, 12, false, 0}, LevelCase{12, 9, true, 0}),
+                         [](const auto& info) {
+                           return "From" + std::to_string(info.param.levelBefore) + "To" +
+                                  std::to_string(info.param.levelAfter);
+                         });
 
 TEST(Rescue, TheFallRunsItsPosesInOrder) {
   Rig rig;

@@ -56,6 +56,7 @@ struct LadderCase {
   bool lockedOut;      // input refused right after the key
   int64_t readyAfter;  // ms until input is accepted again (0: at once)
 };
+void PrintTo(const LadderCase& c, std::ostream* os) { *os << c.name; }
 
 class Ladders : public ::testing::TestWithParam<LadderCase> {};
 
@@ -147,6 +148,7 @@ struct RubberStepCase {
   bool miss;
   int endCol;
 };
+void PrintTo(const RubberStepCase& c, std::ostream* os) { *os << c.name; }
 
 class WalkIntoRubber : public ::testing::TestWithParam<RubberStepCase> {};
 
@@ -209,6 +211,7 @@ struct JumpCase {
   bool jumps;
   int landCol;
 };
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
 
 class JumpPlaces : public ::testing::TestWithParam<JumpCase> {};
 

@@ -103,23 +103,6 @@ TEST(Playfield, GroupOperationsTouchTheirWholeGroupAndNothingElse) {
   EXPECT_EQ(rig.display.LitCount(), 7 + 5 + 4 + 3 + 3);
 }
 
-TEST(Playfield, BlankingLeavesTheDigitPositionsShownButEmpty) {
-  Rig rig;
-  rig.seam.MostraTuttoScore(false);
-  rig.seam.TrasformaScoreZeri(4321);
-  rig.seam.MostraTuttoMan(true);
-  rig.seam.MostraTuttoMonkey(true);
-  rig.seam.SetRubber(6, 2, true, RubberKind::Roller);
-  rig.seam.Lit(kMissSegment, true);
-  rig.seam.SpegniSchermo();
-  EXPECT_EQ(rig.display.LitCount(), 0);
-  EXPECT_EQ(rig.engine.KindAt(6, 2), RubberKind::None);
-  for (int pos = 1; pos <= 5; ++pos) {
-    EXPECT_TRUE(rig.display.DigitShown(pos));
-    EXPECT_EQ(rig.display.DigitGlyph(pos), kBlankGlyph);
-  }
-}
-
 TEST(Playfield, HidingTheScoreKeepsItsGlyphs) {
   Rig rig;
   rig.seam.MostraTuttoScore(true);
@@ -130,23 +113,19 @@ TEST(Playfield, HidingTheScoreKeepsItsGlyphs) {
   EXPECT_EQ(rig.display.Readout(), "01230");
 }
 
-TEST(Playfield, BloccaTimersStopsEveryTimer) {
-  Rig rig;
-  for (int i = 0; i < kTimerCount; ++i) rig.clock.SetEnabled(static_cast<TimerId>(i), true);
-  rig.seam.BloccaTimers();
-  for (int i = 0; i < kTimerCount; ++i) EXPECT_FALSE(rig.clock.Enabled(static_cast<TimerId>(i)));
-}
-
+// The start of a game plays its sound and the power switch silences it,
+// only with a sound output chosen.
 TEST(Playfield, SoundGoesOutOnlyWhileSwitchedOn) {
-  Rig rig;
-  rig.state.SoundOn = false;
-  rig.seam.Suona(Sample::Start);
-  rig.seam.Silenzio();
-  EXPECT_TRUE(rig.sound.events.empty());
-  rig.state.SoundOn = true;
-  rig.seam.Suona(Sample::Bonus2);
-  rig.seam.Silenzio();
-  EXPECT_EQ(rig.sound.events, (std::vector<std::string>{"Bonus2", "silence"}));
+  for (const bool on : {false, true}) {
+    Rig rig;
+    rig.engine.SetSoundOn(on);
+    rig.engine.Puls_GameOnClick();
+    rig.engine.Puls_StartMouseDown();
+    rig.engine.Puls_StartMouseUp();
+    rig.Wait(1000);
+    rig.engine.Puls_GameOnClick();
+    EXPECT_EQ(rig.sound.events, on ? (std::vector<std::string>{"Start", "silence"}) : std::vector<std::string>{}) << on;
+  }
 }
 
 }  // namespace

@@ -8,11 +8,15 @@
 namespace vinelark::testing {
 namespace {
 
+// A number in a test's name: "Minus7" for -7.
+std::string Signed(int64_t v) { return v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v); }
+
 struct ScoreCase {
   int score;
   std::string readout;  // all five positions shown
   int scoreAfter;
 };
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << "score " << c.score; }
 
 class PlainReadout : public ::testing::TestWithParam<ScoreCase> {};
 
@@ -31,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Values, PlainReadout,
                                            ScoreCase{9999, "99990", 9999}, ScoreCase{10000, "    0", 0},
                                            ScoreCase{10030, "  300", 30},
                                            // One subtraction, not a remainder.
-                                           ScoreCase{20005, "00050", 10005}));
+                                           ScoreCase{20005, "00050", 10005}),
+                         [](const auto& info) { return "Score" + Signed(info.param.score); });
 
 TEST(PlainReadout, ABonusPaidAt9980WrapsOnce) {
   Rig rig;
@@ -56,6 +61,7 @@ struct HiCase {
   int hi;
   std::string readout;
 };
+void PrintTo(const HiCase& c, std::ostream* os) { *os << "hi-score " << c.hi; }
 
 class ZeroPaddedReadout : public ::testing::TestWithParam<HiCase> {};
 
@@ -78,12 +84,14 @@ TEST_P(ZeroPaddedReadout, DrawsAllFivePositionsAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Values, ZeroPaddedReadout,
                          ::testing::Values(HiCase{0, "00000"}, HiCase{123, "01230"}, HiCase{9999, "99990"},
                                            HiCase{10000, "99990"}, HiCase{2147483647, "99990"}, HiCase{-1, "00000"},
-                                           HiCase{-2147483647 - 1, "00000"}));
+                                           HiCase{-2147483647 - 1, "00000"}),
+                         [](const auto& info) { return "Hi" + Signed(info.param.hi); });
 
 struct LivesCase {
   int lives;
   bool life1, life2, life3;
 };
+void PrintTo(const LivesCase& c, std::ostream* os) { *os << c.lives << " lives"; }
 
 class LivesReadout : public ::testing::TestWithParam<LivesCase> {};
 
@@ -99,7 +107,8 @@ TEST_P(LivesReadout, CountsTheSpareLives) {
 INSTANTIATE_TEST_SUITE_P(Values, LivesReadout,
                          ::testing::Values(LivesCase{1, false, false, false}, LivesCase{2, true, false, false},
                                            LivesCase{3, true, true, false}, LivesCase{4, true, true, true},
-                                           LivesCase{5, true, true, true}));
+                                           LivesCase{5, true, true, true}),
+                         [](const auto& info) { return "Lives" + Signed(info.param.lives); });
 
 TEST(LivesReadout, NoLivesLeavesTheIconsAsTheyAre) {
   Rig rig;
@@ -116,6 +125,7 @@ struct BarCase {
   int bonusTime;
   bool n3, n4, n5;
 };
+void PrintTo(const BarCase& c, std::ostream* os) { *os << "bonus time " << c.bonusTime; }
 
 class TimeBar : public ::testing::TestWithParam<BarCase> {};
 
@@ -132,7 +142,8 @@ TEST_P(TimeBar, LightsTheOneSegmentOfTheBonus) {
 INSTANTIATE_TEST_SUITE_P(Values, TimeBar,
                          ::testing::Values(BarCase{50, false, false, true}, BarCase{40, false, true, false},
                                            BarCase{30, true, false, false}, BarCase{0, false, false, false},
-                                           BarCase{60, false, false, false}));
+                                           BarCase{60, false, false, false}),
+                         [](const auto& info) { return "BonusTime" + Signed(info.param.bonusTime); });
 
 }  // namespace
 }  // namespace vinelark::testing

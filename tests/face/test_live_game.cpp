@@ -89,7 +89,8 @@ TEST(LiveGame, TheArmedWakeUpFiresOnTheRealClock) {
   live.Send({Input::Kind::StartDown});
   QElapsedTimer waited;
   waited.start();
-  QTRY_VERIFY_WITH_TIMEOUT(!engine.Screen().Lit(LifeSeg(1)), 2000);
+  // A bound only against a hang: the wake-up is due in 480 ms.
+  QTRY_VERIFY_WITH_TIMEOUT(!engine.Screen().Lit(LifeSeg(1)), 10000);
   EXPECT_GE(waited.elapsed(), 470);
   EXPECT_GE(clock.Now(), 480);  // the game's time is the wall clock's
 }

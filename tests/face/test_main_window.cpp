@@ -115,7 +115,11 @@ TEST_F(MainWindow, APressAndReleaseOffTheSwitchIsNoClick) {
 }
 
 TEST_F(MainWindow, StartHeldShowsTheHiScoreAndBlinksTheIndicator) {
-  rig->seam.Fields().HiA = 123;
+  rig = std::make_unique<WindowRig>(std::vector<ReplaySetting>{{"HiscoreA", "123"}});
+  form = rig->form.get();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  win = form->windowHandle();
   Click("Puls_GameOn");
   QTest::mousePress(win, Qt::LeftButton, {}, Centre("Puls_Start"));
   EXPECT_FALSE(El("Puls_Start").shown);

@@ -275,24 +275,5 @@ TEST(ZoomChange, ASizeNotOfferedChangesNothing) {
   }
 }
 
-TEST(ZoomChange, TakesAtMostATenthOfASecond) {
-  WindowRig rig;
-  rig.form->show();
-  rig.form->move(0, 0);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.form.get()));
-  qint64 worst = 0;
-  for (const double zoom : {1.5, 2.0, 3.0, 1.0, 3.0, 1.5, 1.0}) {
-    QElapsedTimer timer;
-    timer.start();
-    rig.form->SetZoom(zoom);
-    rig.form->repaint();
-    const qint64 ms = timer.elapsed();
-    std::printf("size %.1f: changed and painted in %lld ms\n", zoom, static_cast<long long>(ms));
-    worst = std::max(worst, ms);
-  }
-  ::testing::Test::RecordProperty("worst_size_change_ms", int(worst));
-  EXPECT_LE(worst, 100);
-}
-
 }  // namespace
 }  // namespace vinelark

@@ -1,4 +1,4 @@
-// Every recorded game in tests/replays, replayed, must print its expected
+// Every recorded game in tests/recorded_games, replayed, must print its expected
 // trace byte for byte: these games pin what the game does.
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST_P(RecordedGame, ReplaysToItsTrace) {
   const fs::path recording = GetParam().path;
   fs::path tracePath = recording;
   tracePath.replace_extension(".trace");
-  ASSERT_TRUE(fs::exists(tracePath)) << tracePath << " is missing; see tests/replays/README.md";
+  ASSERT_TRUE(fs::exists(tracePath)) << tracePath << " is missing; see tests/recorded_games/README.md";
 
   ReplayScript script;
   std::string error;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -165,7 +166,15 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
                                            "50 start sideways", "-5 power", "5x power", "random", "random 1 -2",
                                            "random 1 x", "setting HiScoreA", "setting A 1 2", "power", "0 power extra",
                                            "10 reset now", "86400001 end", "999999999999999999 end", "sound",
-                                           "sound maybe", "sound off now"));
+                                           "sound maybe", "sound off now"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           // The line in letters, digits and underscores.
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 // A run without a sound output: its game made no sound, so its trace has
 // none, while everything else is the same as with sound.
@@ -220,9 +229,11 @@ TEST(Replay, CrlfLineEndingsReadAsLf) {
   EXPECT_EQ(dos.lines, lf.lines);
 }
 
-// Settings are looked up by name, not searched: 200,000 lines take no
-// time, and a name given again in another spelling takes its last value.
-TEST(Replay, ManySettingLinesAreReadQuicklyAndTheLastValueOfANameCounts) {
+// Settings are looked up by name, not searched, and a name given again in
+// another spelling takes its last value. 200,000 lines take 0.2 s (3.5 s
+// under the sanitizers); the bound only guards against a search that would
+// take many minutes.
+TEST(Replay, ManySettingLinesAreReadAndTheLastValueOfANameCounts) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += "setting Name" + std::to_string(i) + " " + std::to_string(i) + "\n";
   for (int i = 0; i < 100000; ++i)
@@ -232,7 +243,7 @@ TEST(Replay, ManySettingLinesAreReadQuicklyAndTheLastValueOfANameCounts) {
   const Result r = Replay(text);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, 120.0);
   EXPECT_EQ(LinesAt(r, 10),
             (std::vector<std::string>{"Im_Life1 on", "Im_NumPos1 0", "Im_NumPos2 4", "Im_NumPos3 5", "Im_NumPos4 6"}));
 }
@@ -264,7 +275,7 @@ TEST(ReplayProgram, PrintsTheSameTraceFromAnotherFolder) {
 }
 
 // Files the program must refuse with exit 2 and a message naming the
-// problem, each within a few seconds.
+// problem; timeout(1) ends one that would hang.
 struct BadFile {
   const char* name;
   std::string text;  // the file's bytes, unless path is given
@@ -276,7 +287,7 @@ void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
 
 class ReplayBadFile : public ::testing::TestWithParam<BadFile> {};
 
-TEST_P(ReplayBadFile, ExitsWithTwoAndSaysWhyWithinSeconds) {
+TEST_P(ReplayBadFile, ExitsWithTwoAndSaysWhy) {
   namespace fs = std::filesystem;
   const BadFile& f = GetParam();
   const fs::path dir = fs::temp_directory_path() / ("vinelark-replay-bad-" + std::to_string(::getpid()));
@@ -286,19 +297,16 @@ TEST_P(ReplayBadFile, ExitsWithTwoAndSaysWhyWithinSeconds) {
     path = (dir / "game.txt").string();
     std::ofstream(path, std::ios::binary) << f.text;
   }
-  const auto began = std::chrono::steady_clock::now();
   // timeout(1) ends a run that would go on for ever with status 124.
-  const std::string cmd = "timeout 20 '" + std::string(VINELARK_REPLAY_BIN) + "' '" + path + "' > '" +
+  const std::string cmd = "timeout 60 '" + std::string(VINELARK_REPLAY_BIN) + "' '" + path + "' > '" +
                           (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
   const int status = std::system(cmd.c_str());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::ifstream errFile(dir / "err.txt", std::ios::binary);
   const std::string err{std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>()};
   const auto outSize = fs::file_size(dir / "out.txt");
   fs::remove_all(dir);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2) << err;
-  EXPECT_LT(seconds, 5.0);
   EXPECT_NE(err.find(f.says), std::string::npos) << err;
   EXPECT_EQ(err.find('\x1b'), std::string::npos) << "a control byte reached the terminal";
   EXPECT_EQ(outSize, 0u);

@@ -34,6 +34,11 @@ using vinelark::Sample;
 using vinelark::SampleName;
 using vinelark::SoundPlayer;
 
+namespace vinelark {
+// A sample by its name in test listings.
+void PrintTo(Sample s, std::ostream* os) { *os << SampleName(s); }
+}  // namespace vinelark
+
 namespace {
 
 constexpr long kRate = 22050;

@@ -366,11 +366,15 @@ TEST_F(Running, EscClosesTheMainWindow) {
   EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(Running, ResetDuringAGameZeroesBothAndBeeps) {
+TEST_F(Startup, ResetDuringAGameZeroesBothAndBeeps) {
   Seed("HiScoreA", 300);
   Seed("HiScoreB", 40);
-  seam->Fields().HiA = 300;
-  seam->Fields().HiB = 40;
+  Seed("SoundMode", 2);
+  Seed("FirstRun", 1);
+  Launch();
+  Play();
+  ASSERT_EQ(engine->State().HiA, 300);
+  ASSERT_EQ(engine->State().HiB, 40);
   live->Send({Input::Kind::Power});
   live->Send({Input::Kind::StartDown});
   live->Send({Input::Kind::StartUp});

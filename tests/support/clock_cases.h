@@ -27,6 +27,7 @@ struct ClockCase {
   std::function<void(ClockDriver&)> script;  // runs with a recording handler
   Ticks expected;
 };
+inline void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 
 inline constexpr TimerId kMove = TimerId::TimerMove;
 inline constexpr TimerId kGame = TimerId::TimerGame;

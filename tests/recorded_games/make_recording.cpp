@@ -1,4 +1,4 @@
-// make_recording DIR: plays the recorded games of tests/replays on the engine,
+// make_recording DIR: plays the recorded games of tests/recorded_games on the engine,
 // exactly as vinelark-replay replays a file (the virtual clock, ticks due at a
 // moment before an input at that moment, the same settings and sound), and
 // writes each as DIR/<name>.txt: notes on what the game showed, the settings,

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes the expected trace of every recorded game in this folder with the
-# vinelark-replay of BUILD_DIR: tests/replays/regenerate.sh BUILD_DIR
+# vinelark-replay of BUILD_DIR: tests/recorded_games/regenerate.sh BUILD_DIR
 set -eu
 if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2

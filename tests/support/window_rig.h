@@ -46,6 +46,10 @@ inline void StepWallClock(int64_t& now, LiveGame& live, int64_t ms) {
 }
 
 struct WindowRig {
+  WindowRig() = default;
+  // With values in the store before the engine reads them.
+  explicit WindowRig(const std::vector<ReplaySetting>& stored) : settings(stored) {}
+
   ScriptSettings settings;
   ScriptRandom random{{}, 1};  // draws past the script yield 1
   SilentSound sound;
