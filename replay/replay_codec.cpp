@@ -1,8 +1,9 @@
 #include "replay_codec.h"
 
-#include <cstdio>
 #include <sstream>
 #include <utility>
+
+#include "quoted_name.h"
 
 namespace vinelark {
 namespace {
@@ -14,25 +15,25 @@ std::string Shown(const std::string& token) {
   std::string out;
   for (size_t i = 0; i < token.size() && i < kLongest; ++i) {
     const auto c = static_cast<unsigned char>(token[i]);
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    }
+    out += c >= 0x20 && c < 0x7f ? std::string(1, static_cast<char>(c)) : ByteCode(c);
   }
   if (token.size() > kLongest) out += "...";
   return out;
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) out.push_back(w);
-  return out;
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
+
+void SplitWords(const std::string& line, std::vector<std::string>& out) {
+  out.clear();
+  for (size_t i = 0; i < line.size();) {
+    while (i < line.size() && Blank(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !Blank(line[i])) ++i;
+    if (i > start) out.emplace_back(line, start, i - start);
+  }
 }
+
+bool AllDigits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
 // A non-negative decimal integer that fits in 63 bits.
 bool ParseCount(const std::string& s, int64_t& v) {
@@ -87,7 +88,7 @@ bool ParseTimed(const std::vector<std::string>& w, TimedInput& timed) {
 }  // namespace
 
 int64_t ReplayScript::EndMs() const {
-  for (const TimedInput& timed : inputs) {
+  for (const TimedInput timed : inputs) {
     if (timed.input.kind == Input::Kind::End) return timed.gameMs;
   }
   return inputs.empty() ? 0 : inputs.back().gameMs;
@@ -98,12 +99,38 @@ bool ReplayReader::Fail(const std::string& why) {
   return false;
 }
 
+bool ReplayReader::ReadLine() {
+  if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+    error_ = "not read to its end";
+    return false;
+  }
+  // One byte more than the longest line and its end: a line that fills it
+  // is too long.
+  buffer_.resize(kReplayLongestLine + 1);
+  in_.getline(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (in_.bad()) return false;
+  const std::streamsize got = in_.gcount();
+  if (got == 0 && in_.fail()) return false;  // the end
+  bytes_ += got;
+  const bool ended = !in_.fail() && !in_.eof();  // by '\n', which was counted
+  text_.assign(buffer_.data(), static_cast<size_t>(ended ? got - 1 : got));
+  ++number_;
+  if (in_.fail() && !in_.eof()) {
+    in_.clear(in_.rdstate() & ~std::ios::failbit);
+    return Fail("longer than " + std::to_string(kReplayLongestLine) + " bytes");
+  }
+  if (bytes_ > kReplayLargestFile)
+    return Fail("the file goes on beyond " + std::to_string(kReplayLargestFile / (1024 * 1024)) + " MB");
+  return true;
+}
+
 bool ReplayReader::Next(ReplayLine& line) {
-  while (std::getline(in_, text_)) {
-    ++number_;
-    if (!text_.empty() && text_.back() == '\r') text_.pop_back();
+  while (error_.empty() && ReadLine()) {
+    if (text_.empty()) continue;
+    if (text_.back() == '\r') text_.pop_back();
     if (const size_t hash = text_.find('#'); hash != std::string::npos) text_.erase(hash);
-    const std::vector<std::string> w = Words(text_);
+    SplitWords(text_, words_);
+    const std::vector<std::string>& w = words_;
     if (w.empty()) continue;
     if (w[0] == "setting") {
       if (w.size() != 3) return Fail("expected 'setting NAME VALUE'");
@@ -128,34 +155,36 @@ bool ReplayReader::Next(ReplayLine& line) {
       }
       return true;
     }
-    TimedInput timed;
-    if (w.size() < 2 || !ParseTimed(w, timed)) return Fail("not a setting, sound, random or timed event line");
     // A later time would have the clock run for ages of timer ticks.
-    if (timed.gameMs > kReplayLastMs)
-      return Fail("time " + w[0] + " is beyond 24 hours (" + std::to_string(kReplayLastMs) + " ms)");
+    auto beyondADay = [&] {
+      return Fail("time " + Shown(w[0]) + " is beyond 24 hours (" + std::to_string(kReplayLastMs) + " ms)");
+    };
+    TimedInput timed;
+    if (w.size() < 2 || !ParseTimed(w, timed)) {
+      if (AllDigits(w[0]) && w[0].size() > 18) return beyondADay();
+      return Fail("not a setting, sound, random or timed event line");
+    }
+    if (timed.gameMs > kReplayLastMs) return beyondADay();
     if (timed.gameMs < lastMs_) return Fail("time " + w[0] + " is earlier than the line before");
     lastMs_ = timed.gameMs;
     line.kind = ReplayLine::Kind::Timed;
     line.timed = timed;
     return true;
   }
-  if (in_.bad()) {
-    error_ = "cannot be read after line " + std::to_string(number_);
-    return false;
-  }
+  if (error_.empty() && in_.bad()) error_ = "cannot be read after line " + std::to_string(number_);
   return false;
 }
 
-bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error) {
+bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error, const std::atomic<bool>* stop) {
   script = ReplayScript{};
-  ReplayReader reader(in);
+  ReplayReader reader(in, stop);
   ReplayLine line;
   while (reader.Next(line)) {
     switch (line.kind) {
       case ReplayLine::Kind::Setting: script.settings.push_back(std::move(line.setting)); break;
       case ReplayLine::Kind::Sound: script.sound = line.sound; break;
       case ReplayLine::Kind::Random:
-        script.randoms.insert(script.randoms.end(), line.randoms.begin(), line.randoms.end());
+        for (const int64_t v : line.randoms) script.randoms.push_back(v);
         break;
       case ReplayLine::Kind::Timed: script.inputs.push_back(line.timed); break;
     }
@@ -204,7 +233,7 @@ std::string ReplayText(const ReplayScript& script, const std::vector<std::string
   writer.Sound(script.sound);
   for (const ReplaySetting& s : script.settings) writer.Setting(s.name, s.value);
   writer.Randoms(script.randoms);
-  for (const TimedInput& timed : script.inputs) writer.Timed(timed);
+  for (const TimedInput timed : script.inputs) writer.Timed(timed);
   return text;
 }
 

@@ -4,24 +4,24 @@
 // reader reads.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <istream>
 #include <string>
 #include <vector>
 
 #include "engine.h"
+#include "replay_lists.h"
 
 namespace vinelark {
 
-// An input of the game at its game millisecond.
-struct TimedInput {
-  int64_t gameMs = 0;
-  Input input;
-  bool operator==(const TimedInput&) const = default;
-};
-
 // The latest time a line may give: a day.
 constexpr int64_t kReplayLastMs = 86'400'000;
+// The longest line: far beyond the few hundred bytes a recorded line takes.
+constexpr size_t kReplayLongestLine = 1024 * 1024;
+// The most a recorded game's file is read of: a million inputs take about
+// 20 MB.
+constexpr int64_t kReplayLargestFile = 256LL * 1024 * 1024;
 
 // A settings line as the file gives it. Names compare without regard to
 // case: a name given again keeps its first spelling and takes the new value.
@@ -34,8 +34,8 @@ struct ReplayScript {
   // "sound off": the run had no sound output, so its game made no sound.
   bool sound = true;
   std::vector<ReplaySetting> settings;  // in the file's order
-  std::vector<int64_t> randoms;
-  std::vector<TimedInput> inputs;  // in time order; an End stops the game
+  DrawList randoms;
+  InputList inputs;  // in time order; an End stops the game
   // When the game stops: at its first End, else at its last input.
   int64_t EndMs() const;
 };
@@ -52,9 +52,14 @@ struct ReplayLine {
 
 // Reads a recorded game line by line from a stream, holding one line at a
 // time. Comments (from '#') and blank lines are skipped; CR LF reads as LF.
+// A line longer than kReplayLongestLine, or more than kReplayLargestFile
+// bytes in all, is an error whatever the stream is (a device, a pipe that
+// never ends).
 class ReplayReader {
  public:
-  explicit ReplayReader(std::istream& in) : in_(in) {}
+  // A stop flag, when given, is looked at every line: set, the reading
+  // ends with an error.
+  explicit ReplayReader(std::istream& in, const std::atomic<bool>* stop = nullptr) : in_(in), stop_(stop) {}
   // The next line; false at the end of the stream, or on a line that does
   // not follow the format or a stream that fails to read (Error() says why,
   // naming the line number).
@@ -64,17 +69,24 @@ class ReplayReader {
 
  private:
   bool Fail(const std::string& why);
+  // The next line into text_; false at the end of the stream or on a
+  // failure (error_ set).
+  bool ReadLine();
 
   std::istream& in_;
+  const std::atomic<bool>* stop_;
+  std::vector<char> buffer_;
   std::string text_;
+  std::vector<std::string> words_;
   int64_t number_ = 0;
+  int64_t bytes_ = 0;  // read so far
   int64_t lastMs_ = 0;
   std::string error_;
 };
 
 // Reads a whole file into `script`; false with `error` on the first bad
-// line.
-bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error);
+// line, or when the stop flag is set.
+bool ParseReplay(std::istream& in, ReplayScript& script, std::string& error, const std::atomic<bool>* stop = nullptr);
 // The same for text already in memory.
 bool ParseReplay(const std::string& text, ReplayScript& script, std::string& error);
 

@@ -11,9 +11,7 @@ ScriptPlayer::ScriptPlayer(ReplayScript script, SoundSink& sound, std::ostream* 
       random_(std::move(script.randoms)),
       trace_(sound, store_, trace),
       engine_(trace_.Settings(), random_, trace_.Sound()) {
-  count_ = static_cast<size_t>(std::find_if(inputs_.begin(), inputs_.end(),
-                                            [](const TimedInput& t) { return t.input.kind == Input::Kind::End; }) -
-                               inputs_.begin());
+  while (count_ < inputs_.size() && inputs_[count_].input.kind != Input::Kind::End) ++count_;
   engine_.SetSoundOn(soundOn && script.sound);
   trace_.Follow(engine_);
 }
@@ -43,7 +41,7 @@ bool ScriptPlayer::RunTo(int64_t t) {
   if (halt_ != Halt::None) return false;
   t = std::min(t, endMs_);
   while (played_ < count_ && inputs_[played_].gameMs <= t) {
-    const TimedInput& timed = inputs_[played_++];
+    const TimedInput timed = inputs_[played_++];
     if (!TicksTo(timed.gameMs)) return false;
     engine_.Apply(timed.input);
     if (observer_) observer_(timed);

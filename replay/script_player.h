@@ -52,7 +52,7 @@ class ScriptPlayer {
   bool DrawsRanOut() { return random_.RanOut() && Stop(Halt::DrawsRanOut); }
 
   int64_t endMs_ = 0;
-  std::vector<TimedInput> inputs_;
+  InputList inputs_;
   size_t played_ = 0;
   size_t count_ = 0;  // the inputs before the first End
   ScriptSettings store_;

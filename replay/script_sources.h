@@ -41,8 +41,7 @@ class ScriptSettings : public SettingsStore {
 // step of the game.
 class ScriptRandom : public RandomSource {
  public:
-  explicit ScriptRandom(std::vector<int64_t> values = {}, int64_t fallback = 0)
-      : values_(std::move(values)), fallback_(fallback) {}
+  explicit ScriptRandom(DrawList values = {}, int64_t fallback = 0) : values_(std::move(values)), fallback_(fallback) {}
   void Push(int64_t v) { values_.push_back(v); }
   int Next(int n) override;
   void Reseed() override {}
@@ -52,7 +51,7 @@ class ScriptRandom : public RandomSource {
   size_t Left() const { return values_.size() - next_; }
 
  private:
-  std::vector<int64_t> values_;
+  DrawList values_;
   size_t next_ = 0;
   int64_t fallback_ = 0;
   bool ranOut_ = false;

@@ -3,9 +3,18 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "shown_name.h"
 #include "version.h"
 
 namespace vinelark {
@@ -28,12 +37,45 @@ void AcceptQtOptions(QCommandLineParser& parser) {
   }
 }
 
-// The launcher changes folder before it starts the program and says where
-// the user was.
+// The folder the user started in: the launcher's VINELARK_START_DIR (it
+// changes folder before it starts the program, and leaves the value empty
+// when it could not tell), else the current folder. Empty when it is gone
+// or was never told whole: a relative name then has nothing to go by.
+QString StartFolder() {
+  if (qEnvironmentVariableIsSet("VINELARK_START_DIR")) {
+    const QString start = QFile::decodeName(qgetenv("VINELARK_START_DIR"));
+    return QDir::isAbsolutePath(start) && QFileInfo(start).isDir() ? start : QString();
+  }
+  std::vector<char> here(4096);
+  while (::getcwd(here.data(), here.size()) == nullptr) {
+    if (errno != ERANGE) return {};  // a folder deleted since: nothing to go by
+    here.resize(here.size() * 2);
+  }
+  return QFile::decodeName(here.data());
+}
+
+[[noreturn]] void Refuse(const QString& text) {
+  std::fprintf(stderr, "vinelark: %s\n", qPrintable(text));
+  std::exit(1);
+}
+
 QString FromStartFolder(const QString& file) {
   if (file.isEmpty() || QDir::isAbsolutePath(file)) return file;
-  const QString start = qEnvironmentVariable("VINELARK_START_DIR");
-  return QDir(start.isEmpty() ? QDir::currentPath() : start).absoluteFilePath(file);
+  const QString start = StartFolder();
+  if (start.isEmpty()) {
+    Refuse(QStringLiteral("cannot tell where %1 is: the folder the program was started in is gone; "
+                          "give the file's whole path")
+               .arg(QuotedName(file)));
+  }
+  return QDir(start).absoluteFilePath(file);
+}
+
+// The same file, also through links.
+bool SameFile(const QString& a, const QString& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -66,10 +108,16 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   parser.process(app);
   if (!parser.positionalArguments().isEmpty()) {
     // Worded like the parser's own complaint about an unknown option.
-    std::fprintf(stderr, "Unexpected argument '%s'.\n", qPrintable(parser.positionalArguments().constFirst()));
+    std::fprintf(stderr, "Unexpected argument %s.\n",
+                 qPrintable(QuotedName(parser.positionalArguments().constFirst())));
     std::exit(1);
   }
-  return {FromStartFolder(parser.value(play)), FromStartFolder(parser.value(trace))};
+  const CommandLine line{FromStartFolder(parser.value(play)), FromStartFolder(parser.value(trace))};
+  // The trace would empty the recorded game before it is read.
+  if (!line.playFile.isEmpty() && !line.traceFile.isEmpty() && SameFile(line.playFile, line.traceFile)) {
+    Refuse(QStringLiteral("the trace cannot go to %1: it is the game to play back").arg(QuotedName(line.traceFile)));
+  }
+  return line;
 }
 
 }  // namespace vinelark

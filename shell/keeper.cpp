@@ -10,10 +10,20 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ext/stdio_filebuf.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <istream>
+#include <thread>
 #include <vector>
 
 #include "Splash.h"
@@ -25,22 +35,26 @@
 #include "recorded_run.h"
 #include "replay_codec.h"
 #include "script_player.h"
+#include "shown_name.h"
 #include "sound_player.h"
 #include "trace_writer.h"
 #include "version.h"
+#include "whole_file.h"
 
 namespace vinelark {
 
 namespace {
 
-// Far beyond any game a person plays (a million inputs take about 20 MB):
-// a larger file is not read into memory at all.
-constexpr qint64 kLargestFile = 256LL * 1024 * 1024;
+// A file up to this size is read at once (hours of play); a larger one is
+// read off the window's thread.
+constexpr int64_t kReadAtOnce = 1024 * 1024;
 
 const QString kPlayTitle = QStringLiteral("Play back a game");
 const QString kSaveTitle = QStringLiteral("Save this game");
 
 char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
+
+QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace
 
@@ -100,7 +114,18 @@ GameKeeper::GameKeeper(Program& program, Hooks hooks)
   form_.installEventFilter(this);
 }
 
+// A file being read off the window's thread.
+struct GameKeeper::FileRead {
+  uint64_t id = 0;
+  QString path;
+  std::atomic<bool> stop{false};
+  ReplayScript script;
+  std::string error;
+  std::thread thread;
+};
+
 GameKeeper::~GameKeeper() {
+  StopReading();
   if (playback_) program_.Show(user_);
 }
 
@@ -143,14 +168,12 @@ std::string GameKeeper::ReplayText() {
 
 bool GameKeeper::SaveTo(const QString& path) {
   const std::string text = ReplayText();
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-  ok = ok && file.commit();
+  QString reason;
+  const bool ok = WriteWholeFile(path, QByteArray::fromStdString(text), reason);
   if (!ok) {
     hooks_.message(kSaveTitle, QStringLiteral("The game could not be saved to %1: %2.\n"
                                               "It is still kept: save it in another folder.")
-                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                   .arg(QuotedName(path), reason));
   }
   return ok;
 }
@@ -170,26 +193,73 @@ void GameKeeper::Open() {
 }
 
 bool GameKeeper::PlayBack(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    hooks_.message(kPlayTitle, QStringLiteral("Cannot read %1: %2.").arg(path, file.errorString()));
+  StopReading();
+  auto refuse = [&](const QString& text) {
+    hooks_.message(kPlayTitle, text);
     return false;
+  };
+  // Opened without waiting: a pipe with no writer would hold the window for
+  // good. Only a regular file is read, which ends where it says it does.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refuse(QStringLiteral("Cannot read %1: %2.").arg(QuotedName(path), ErrorText(errno)));
+  auto file = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::in);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    return refuse(QStringLiteral("Cannot read %1: %2.").arg(QuotedName(path), ErrorText(errno)));
+  if (S_ISDIR(st.st_mode)) return refuse(QStringLiteral("%1 is a folder, not a recorded game.").arg(QuotedName(path)));
+  if (!S_ISREG(st.st_mode)) {
+    return refuse(QStringLiteral("%1 is not a recorded game: only a file is played back, not a device or a pipe.")
+                      .arg(QuotedName(path)));
   }
-  if (file.size() > kLargestFile) {
-    hooks_.message(kPlayTitle, QStringLiteral("%1 is too large for a recorded game (over %2 MB).")
-                                   .arg(path)
-                                   .arg(kLargestFile / (1024 * 1024)));
-    return false;
+  if (st.st_size > kReplayLargestFile) {
+    return refuse(QStringLiteral("%1 is too large for a recorded game (over %2 MB).")
+                      .arg(QuotedName(path))
+                      .arg(kReplayLargestFile / (1024 * 1024)));
   }
-  const QByteArray bytes = file.readAll();
-  ReplayScript script;
-  std::string error;
-  if (!ParseReplay(bytes.toStdString(), script, error)) {
-    // Worded as the replay program words it.
-    hooks_.message(kPlayTitle, QStringLiteral("%1: %2").arg(path, QString::fromStdString(error)));
-    return false;
+  if (st.st_size <= kReadAtOnce) {
+    std::istream in(file.get());
+    ReplayScript script;
+    std::string error;
+    ParseReplay(in, script, error);
+    Read(path, std::move(script), error);
+    return playback_ != nullptr;
   }
+  reading_ = std::make_unique<FileRead>();
+  FileRead* r = reading_.get();
+  r->id = ++readings_;
+  r->path = path;
+  r->thread = std::thread([this, r, file = std::move(file)] {
+    std::istream in(file.get());
+    ParseReplay(in, r->script, r->error, &r->stop);
+    QMetaObject::invokeMethod(
+        this, [this, id = r->id] { ReadingDone(id); }, Qt::QueuedConnection);
+  });
+  PM_StopPlayback->setEnabled(true);  // stops the reading
+  return true;
+}
 
+void GameKeeper::ReadingDone(uint64_t id) {
+  if (!reading_ || reading_->id != id) return;  // stopped since
+  reading_->thread.join();
+  const std::unique_ptr<FileRead> r = std::move(reading_);
+  PM_StopPlayback->setEnabled(playback_ != nullptr);
+  Read(r->path, std::move(r->script), r->error);
+}
+
+void GameKeeper::StopReading() {
+  if (!reading_) return;
+  reading_->stop = true;
+  reading_->thread.join();
+  reading_.reset();
+  PM_StopPlayback->setEnabled(playback_ != nullptr);
+}
+
+void GameKeeper::Read(const QString& path, ReplayScript&& script, const std::string& error) {
+  if (!error.empty()) {
+    // Worded as the replay program words it.
+    hooks_.message(kPlayTitle, QStringLiteral("%1: %2").arg(QuotedName(path), QString::fromStdString(error)));
+    return;
+  }
   if (playback_) StopPlayback();
   // The unit goes to the recording; the user's game is turned off first,
   // as the user would do it, and that too is kept in the user's run.
@@ -208,7 +278,6 @@ bool GameKeeper::PlayBack(const QString& path) {
   program_.Show(pb->live);
   PM_StopPlayback->setEnabled(true);
   pb->live.Sync();
-  return true;
 }
 
 void GameKeeper::PlaybackStopped() {
@@ -222,6 +291,7 @@ void GameKeeper::PlaybackStopped() {
 }
 
 void GameKeeper::StopPlayback() {
+  StopReading();
   if (!playback_) return;
   sound_.StopAll();
   program_.Show(user_);

@@ -24,6 +24,7 @@ class Program;
 class SoundPlayer;
 class GameRecording;
 struct Playback;
+struct ReplayScript;
 
 class GameKeeper : public QObject {
  public:
@@ -54,10 +55,15 @@ class GameKeeper : public QObject {
   // cannot. The recording stays as it was either way.
   bool SaveTo(const QString& path);
   // Starts playing the file back; false with a message naming the line and
-  // the reason when it is not a replay, and the running game goes on.
+  // the reason when it is not a replay, and the running game goes on. Only
+  // a regular file is played. A big one is read off the window's thread:
+  // true then means it is being read, and the playback starts (or the
+  // message comes) once it is; the running game goes on meanwhile.
   bool PlayBack(const QString& path);
+  // Stops the playback, or the reading of one.
   void StopPlayback();
   bool PlayingBack() const { return playback_ != nullptr; }
+  bool Reading() const { return reading_ != nullptr; }
   // The game played back, while there is one.
   LiveGame* PlaybackGame();
   // Where a playback's trace goes (tests), or nowhere.
@@ -70,6 +76,10 @@ class GameKeeper : public QObject {
   void Save();
   void Open();
   void PlaybackStopped();
+  // The file read: its playback starts, or its message comes.
+  void Read(const QString& path, ReplayScript&& script, const std::string& error);
+  void ReadingDone(uint64_t id);
+  void StopReading();
   // Runs a dialog with the shown game paused, as the user would expect.
   template <typename F>
   auto PausedFor(F dialog);
@@ -80,6 +90,9 @@ class GameKeeper : public QObject {
   SoundPlayer& sound_;
   Hooks hooks_;
   std::unique_ptr<Playback> playback_;
+  struct FileRead;
+  std::unique_ptr<FileRead> reading_;
+  uint64_t readings_ = 0;  // how many were started
   std::ostream* playbackTrace_ = nullptr;
 };
 

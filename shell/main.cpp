@@ -5,10 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "command_line.h"
 #include "program.h"
+#include "shown_name.h"
+#include "trace_file.h"
 
 namespace {
 
@@ -35,17 +36,18 @@ int main(int argc, char** argv) {
   // name X11 would append it to every other window's caption too.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  std::ofstream traceFile;
+  TraceFile traceFile;
   Program::Desktop desktop;
   if (!options.traceFile.isEmpty()) {
-    traceFile.open(options.traceFile.toStdString(), std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
-      std::fprintf(stderr, "vinelark: cannot write the trace to %s\n", qPrintable(options.traceFile));
+    if (QString reason; !traceFile.Open(options.traceFile, reason)) {
+      std::fprintf(stderr, "vinelark: cannot write the trace to %s: %s\n", qPrintable(QuotedName(options.traceFile)),
+                   qPrintable(reason));
       return 1;
     }
-    traceFile.setf(std::ios::unitbuf);  // as it happens
-    desktop.trace = &traceFile;
+    desktop.trace = traceFile.Stream();
   }
   Program program(options.playFile, desktop);
-  return program.Exec();
+  const int status = program.Exec();
+  // A trace cut short is a failed run, though the game itself went on.
+  return traceFile.Finish() ? status : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -17,6 +18,8 @@
 #include "assets.h"
 #include "engine.h"
 #include "key_map.h"
+#include "shown_name.h"
+#include "whole_file.h"
 
 namespace vinelark {
 namespace {
@@ -148,10 +151,19 @@ void ViewOptions::ChooseOnTop(bool on) {
 }
 
 bool ViewOptions::SavePictureTo(const QString& path, QString* error) {
-  QImageWriter writer(path, "png");
-  if (writer.write(form_.UnitPicture())) return true;
+  // Made in memory first: the file is then written whole or not at all.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  QString reason;
+  if (!writer.write(form_.UnitPicture())) {
+    reason = writer.errorString();
+  } else if (WriteWholeFile(path, png, reason)) {
+    return true;
+  }
   if (error != nullptr)
-    *error = QStringLiteral("The picture could not be saved to %1: %2.").arg(path, writer.errorString());
+    *error = QStringLiteral("The picture could not be saved to %1: %2.").arg(QuotedName(path), reason);
   return false;
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every performance figure in turn (about ten minutes). Run on an idle
+# Every performance figure in turn (about twelve minutes). Run on an idle
 # machine: the CPU and timing figures share the cores with anything else.
 # Usage: scripts/perf/all.sh BUILD_DIR
 set -euo pipefail
@@ -18,4 +18,5 @@ run memory_peak.sh 180
 run recording_memory.sh
 run zoom_change.sh
 run gamepad.sh
+run big_playback.sh
 exit $status

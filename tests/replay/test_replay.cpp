@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -218,6 +219,36 @@ TEST(Replay, AQuotedTokenIsCutAndItsControlBytesShownAsCodes) {
   }
 }
 
+// A big file's draws and inputs are held compactly; every value still
+// reads back as the file gave it, the large ones too.
+TEST(Replay, DrawsAndInputsReadBackExactlyFromTheirCompactForm) {
+  const std::vector<int64_t> draws = {0, 1, 254, 255, 256, 7, 999999999999999999, 3, 255, 65536};
+  std::string text = "random";
+  for (const int64_t d : draws) text += " " + std::to_string(d);
+  text += "\n0 power\n86400000 key Ctrl up\n86400000 end\n";
+  ReplayScript script;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(text, script, error)) << error;
+  ASSERT_EQ(script.randoms.size(), draws.size());
+  for (size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(script.randoms[i], draws[i]) << i;
+  ASSERT_EQ(script.inputs.size(), 3u);
+  EXPECT_EQ(script.inputs[1], (TimedInput{86'400'000, {Input::Kind::KeyUp, Key::Ctrl}}));
+  EXPECT_EQ(script.inputs.back().input.kind, Input::Kind::End);
+  EXPECT_EQ(ReplayText(script), text);
+}
+
+// A reading stopped from outside (the window's, when the user stops it)
+// ends at the next line, blank lines too.
+TEST(Replay, AStoppedReadingEndsAtTheNextLine) {
+  std::istringstream in(std::string(1000000, '\n') + "0 power\n");
+  const std::atomic<bool> stop{true};
+  ReplayScript script;
+  std::string error;
+  EXPECT_FALSE(ParseReplay(in, script, error, &stop));
+  EXPECT_EQ(error, "not read to its end");
+  EXPECT_LT(in.tellg(), 2);
+}
+
 TEST(Replay, CrlfLineEndingsReadAsLf) {
   const std::string text = "setting HiscoreA 42\nrandom 1 1\n0 power # on\n100 start down\n200 start up\n5200 end\n";
   std::string crlf;
@@ -274,6 +305,24 @@ TEST(ReplayProgram, PrintsTheSameTraceFromAnotherFolder) {
   fs::remove_all(dir);
 }
 
+// Standard output that takes nothing: the trace is lost, and the exit
+// status and the message say so.
+TEST(ReplayProgram, ATraceThatCannotBeWrittenIsExitOneWithTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vinelark-replay-full-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "game.txt") << "random 1 1 1 1 1 1\n0 power\n100 start down\n200 start up\n6000 end\n";
+  const std::string cmd = "'" + std::string(VINELARK_REPLAY_BIN) + "' '" + (dir / "game.txt").string() +
+                          "' > /dev/full 2> '" + (dir / "err.txt").string() + "'";
+  const int status = std::system(cmd.c_str());
+  std::ifstream errFile(dir / "err.txt");
+  const std::string err{std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>()};
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "vinelark-replay: cannot write the trace: No space left on device\n");
+}
+
 // Files the program must refuse with exit 2 and a message naming the
 // problem; timeout(1) ends one that would hang.
 struct BadFile {
@@ -315,10 +364,19 @@ TEST_P(ReplayBadFile, ExitsWithTwoAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Files, ReplayBadFile,
                          ::testing::Values(BadFile{"TimeBeyondADay", "0 power\n10 start down\n999999999999999999 end\n",
                                                    "", "line 3: time"},
-                                           BadFile{"AFolder", "", "/tmp", "is a folder"},
+                                           BadFile{"TimeOf19Digits", "0 power\n1234567890123456789 end\n", "",
+                                                   "line 2: time 1234567890123456789 is beyond 24 hours"},
+                                           BadFile{"ALineTooLong", "random " + std::string(3 << 20, '1') + "\n", "",
+                                                   "line 1: longer than 1048576 bytes"},
+                                           // Endless: bounded whatever the file says.
+                                           BadFile{"DevZero", "", "/dev/zero", "line 1: longer than 1048576 bytes"},
+                                           BadFile{"AFolder", "", "/tmp", "'/tmp' is a folder"},
                                            // Opens, but every read fails.
                                            BadFile{"ReadFails", "", "/proc/self/mem", "cannot be read"},
-                                           BadFile{"Missing", "", "/nonexistent/game.txt", "cannot read"},
+                                           BadFile{"Missing", "", "/nonexistent/game.txt",
+                                                   "cannot read '/nonexistent/game.txt': No such file or directory"},
+                                           BadFile{"ANameWithTerminalCodes", "", "/nonexistent/\x1b]0;x\x07.txt",
+                                                   "cannot read '/nonexistent/\\x1B]0;x\\x07.txt': "},
                                            BadFile{"EscapeSequence", "0 power\r\nrandom \x1b]2;title\x07\x1b[2J\r\n",
                                                    "", "line 2: '\\x1B]2;"}),
                          [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });

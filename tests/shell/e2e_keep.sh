@@ -89,4 +89,28 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool mousemove $((mx + 258)) $((my + 300)) key Escape; sleep 0.5        # stops the playback
 kill -0 "$pid" || fail "the first Esc ended the program instead of the playback"
 quit_program
-echo "installed program: a traced game with pauses saved by F6 replays to its live trace; --play works"
+# A trace that cannot be written on: told once on stderr and dropped, the
+# game goes on, and the exit status says so. A reader that goes away (as in
+# `--trace /dev/stdout | head`) must not end the program by SIGPIPE.
+mkfifo "$work/reader"
+for target in /dev/full "$work/reader"; do
+  [ "$target" = /dev/full ] || { head -c 10 <"$work/reader" >/dev/null & }
+  launch_with --trace "$target"
+  xdotool mousemove $((mx + 230)) $((my + 461)) click 1; sleep 0.3           # power
+  xdotool mousemove $((mx + 353)) $((my + 457)) mousedown 1; sleep 0.4; xdotool mouseup 1
+  sleep 3
+  kill -0 "$pid" 2>/dev/null || fail "the program ended on a trace to $target: $(cat "$work/log")"
+  [ "$(grep -c "is dropped" "$work/log")" = 1 ] || fail "the trace to $target was not told once: $(cat "$work/log")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+  [ "$status" = 1 ] || fail "a dropped trace ended with status $status"
+done
+grep -q "is dropped: Broken pipe" "$work/log" || fail "the reader going away: $(cat "$work/log")"
+
+echo "installed program: a traced game with pauses saved by F6 replays to its live trace; --play works;" \
+  "a trace to /dev/full or to a reader that goes away is dropped and the game goes on"

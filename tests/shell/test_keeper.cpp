@@ -15,6 +15,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -31,6 +36,7 @@
 #include "replay_codec.h"
 #include "replay_run.h"
 #include "settings_store.h"
+#include "small_disk.h"
 #include "sound_player.h"
 #include "test_doubles.h"
 
@@ -361,6 +367,10 @@ const BadFile kBadFiles[] = {
      ": line 1: "},
     {"empty", [] { return std::string(); }, nullptr},
     {"huge", Huge, nullptr},
+    {"line_too_long", [] { return "0 power\nrandom" + std::string(2 * 1024 * 1024, '7') + "\n"; },
+     ": line 2: longer than 1048576 bytes"},
+    {"time_of_19_digits", [] { return std::string("0 power\n1234567890123456789 end\n"); },
+     ": line 2: time 1234567890123456789 is beyond 24 hours (86400000 ms)"},
 };
 
 class KeptBadFile : public Kept, public ::testing::WithParamInterface<BadFile> {};
@@ -372,6 +382,7 @@ TEST_P(KeptBadFile, GivesAMessageOrAWorkingPlaybackAndTheGameGoesOn) {
     out << GetParam().text();
   }
   const bool started = keeper.PlayBack(Temp("bad.txt"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !keeper.Reading(); }, 60000));  // a big file is read meanwhile
   for (int i = 0; i < 400 && keeper.PlayingBack() && !program.Shown().Ended(); ++i) Step(250);
   QTest::qWait(1);  // the message after draws ran out comes from the event loop
   if (GetParam().message == nullptr) {
@@ -390,6 +401,108 @@ TEST_P(KeptBadFile, GivesAMessageOrAWorkingPlaybackAndTheGameGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Files, KeptBadFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What "Play back a game..." (with "All files") or --play may be given that
+// is no recorded game's file: refused at once, with the reason, and the
+// running game goes on. Each could hold the window for good or take all
+// memory before.
+struct NotAFile {
+  const char* name;
+  std::function<std::string(const std::string& dir)> place;
+  const char* says;
+};
+
+void PrintTo(const NotAFile& f, std::ostream* os) { *os << f.name; }
+
+const NotAFile kNotFiles[] = {
+    {"fifo_without_writer",
+     [](const std::string& dir) {
+       ::mkfifo((dir + "/game.txt").c_str(), 0600);
+       return dir + "/game.txt";
+     },
+     "is not a recorded game: only a file is played back, not a device or a pipe."},
+    {"dev_zero", [](const std::string&) { return std::string("/dev/zero"); }, "not a device or a pipe"},
+    {"dev_urandom", [](const std::string&) { return std::string("/dev/urandom"); }, "not a device or a pipe"},
+    {"link_to_dev_zero",
+     [](const std::string& dir) {
+       fs::create_symlink("/dev/zero", dir + "/zero.txt");
+       return dir + "/zero.txt";
+     },
+     "not a device or a pipe"},
+    {"folder",
+     [](const std::string& dir) {
+       fs::create_directory(dir + "/games");
+       return dir + "/games";
+     },
+     "is a folder, not a recorded game."},
+    {"over_256_MB",
+     [](const std::string& dir) {
+       std::ofstream(dir + "/sparse.txt") << "0 power\n";
+       fs::resize_file(dir + "/sparse.txt", 300LL * 1024 * 1024);  // takes no room
+       return dir + "/sparse.txt";
+     },
+     "is too large for a recorded game (over 256 MB)."},
+};
+
+class KeptNotAFile : public Kept, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(KeptNotAFile, IsRefusedAtOnceAndTheGameGoesOn) {
+  Click("Puls_GameOn");
+  const std::string path = GetParam().place(folder.path().toStdString());
+  EXPECT_FALSE(keeper.PlayBack(QString::fromStdString(path)));
+  EXPECT_FALSE(keeper.Reading());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("'" + path + "'", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find(GetParam().says), std::string::npos) << messages[0];
+  EXPECT_NE(engine.State().GameState, GameState::Off) << "a refused file leaves the running game alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, KeptNotAFile, ::testing::ValuesIn(kNotFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A recorded game of a few MB: longer than hours of play.
+std::string BigGame() {
+  const std::string game = ReadAll(fs::path(VINELARK_RECORDINGS_DIR) / "b_six_rescues.txt");
+  const size_t endLine = game.rfind('\n', game.size() - 2) + 1;  // "T end"
+  int64_t t = std::stoll(game.substr(endLine)) + 1000;
+  std::string text = game.substr(0, endLine);
+  for (int i = 0; i < 120000; ++i, t += 20)
+    text += std::to_string(t) + " key Up down\n" + std::to_string(t) + " key Up up\n";
+  return text;
+}
+
+// The window answers while a big file is read: the reading is not done
+// inside the call, and the playback starts once it is done.
+TEST_F(Kept, ABigFileIsReadWhileTheWindowAnswers) {
+  Click("Puls_GameOn");
+  const std::string text = BigGame();
+  ASSERT_GT(text.size(), 2u * 1024 * 1024);
+  std::ofstream(Temp("big.txt").toStdString(), std::ios::binary) << text;
+  ASSERT_TRUE(keeper.PlayBack(Temp("big.txt")));
+  EXPECT_FALSE(keeper.PlayingBack()) << "read inside the call: the window waited for it";
+  EXPECT_TRUE(keeper.Reading());
+  EXPECT_TRUE(keeper.PM_StopPlayback->isEnabled());
+  EXPECT_NE(engine.State().GameState, GameState::Off) << "the user's game goes on while the file is read";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.PlayingBack(); }, 60000));
+  EXPECT_FALSE(keeper.Reading());
+  EXPECT_EQ(engine.State().GameState, GameState::Off);
+  keeper.StopPlayback();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+
+  // Stopped while it is read: nothing starts and nothing is said.
+  ASSERT_TRUE(keeper.PlayBack(Temp("big.txt")));
+  keeper.PM_StopPlayback->trigger();
+  EXPECT_FALSE(keeper.Reading());
+  QTest::qWait(50);
+  EXPECT_FALSE(keeper.PlayingBack());
+  EXPECT_TRUE(messages.empty());
+  // A second file asked for while one is read takes its place.
+  ASSERT_TRUE(keeper.PlayBack(Temp("big.txt")));
+  ASSERT_TRUE(keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
+  EXPECT_TRUE(keeper.PlayingBack());
+  QTest::qWait(50);
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(Kept, SavingIntoAFolderThatCannotBeWrittenLosesNothing) {
   Click("Puls_GameOn");
   Click("Puls_Start", true);
@@ -403,6 +516,128 @@ TEST_F(Kept, SavingIntoAFolderThatCannotBeWrittenLosesNothing) {
   const std::string saved = ReadAll(Temp("elsewhere.txt").toStdString());
   EXPECT_NE(saved.find("0 power\n"), std::string::npos);
   EXPECT_NE(saved.find(" start up\n"), std::string::npos);
+}
+
+// Where a save fails, and what must come of it: a message with the
+// system's reason, and whatever was at the name before (a file, a device,
+// nothing) left as it was.
+struct FailedSave {
+  const char* name;
+  // Makes the place to save to in `dir` (a small disk when one is needed).
+  std::function<std::string(const std::string& dir)> place;
+  const char* reason;
+  bool needsSmallDisk;
+};
+
+constexpr const char* kOldGame = "# the game saved before\n0 power\n100 end\n";
+
+std::string OldFileIn(const std::string& dir) {
+  const std::string path = dir + "/kept.txt";
+  std::ofstream(path, std::ios::binary) << kOldGame;
+  return path;
+}
+
+// A character device like /dev/null (minor 3) or /dev/full (7) in dir;
+// empty where nodes cannot be made.
+std::string DeviceIn(const std::string& dir, const std::string& name, unsigned minor) {
+  const std::string path = dir + "/" + name;
+  return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0 ? path : std::string();
+}
+
+const FailedSave kFailedSaves[] = {
+    {"full_disk_8_KiB_free", OldFileIn, "No space left on device", true},
+    {"full_disk_nothing_free", [](const std::string& dir) { return dir + "/new.txt"; }, "No space left on device",
+     true},
+    {"file_size_limit", OldFileIn, "File too large", false},
+    // Device nodes of the test's own: a save that replaced them must not
+    // take the machine's /dev/full or /dev/null with it.
+    {"full_device", [](const std::string& dir) { return DeviceIn(dir, "full.txt", 7); }, "not a regular file", false},
+    {"null_device", [](const std::string& dir) { return DeviceIn(dir, "null.txt", 3); }, "not a regular file", false},
+    {"link_to_a_device",
+     [](const std::string& dir) {
+       const std::string device = DeviceIn(dir, "device", 3);
+       if (device.empty()) return device;
+       fs::create_symlink(device, dir + "/linked.txt");
+       return dir + "/linked.txt";
+     },
+     "not a regular file", false},
+    {"fifo",
+     [](const std::string& dir) {
+       ::mkfifo((dir + "/pipe.txt").c_str(), 0600);
+       return dir + "/pipe.txt";
+     },
+     "not a regular file", false},
+    {"folder",
+     [](const std::string& dir) {
+       fs::create_directory(dir + "/games.txt");
+       return dir + "/games.txt";
+     },
+     "it is a folder", false},
+};
+
+void PrintTo(const FailedSave& f, std::ostream* os) { *os << f.name; }
+
+class KeptFailedSave : public Kept, public ::testing::WithParamInterface<FailedSave> {};
+
+// What a path holds, to compare before and after: its kind and its bytes.
+std::string Holding(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status s = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(s)) return "nothing";
+  if (fs::is_symlink(s)) return "link to " + fs::read_symlink(path).string();
+  if (fs::is_regular_file(s)) return "file: " + ReadAll(path);
+  return "kind " + std::to_string(static_cast<int>(s.type()));
+}
+
+TEST_P(KeptFailedSave, SaysWhyAndLeavesWhatWasThere) {
+  const FailedSave& f = GetParam();
+  SmallDisk disk(64 * 1024);
+  if (f.needsSmallDisk && !disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+  const std::string dir = f.needsSmallDisk ? disk.Path("") : folder.path().toStdString();
+  const std::string path = f.place(dir);
+  if (path.empty()) GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  Click("Puls_GameOn");
+  for (int i = 0; i < 400; ++i) Press(Qt::Key_Left, 5);  // about 16 KB of game
+  const std::string before = Holding(path);
+  if (std::string(f.name) == "full_disk_8_KiB_free") disk.FillLeaving(8 * 1024);
+  if (std::string(f.name) == "full_disk_nothing_free") disk.FillLeaving(0);
+
+  rlimit unlimited{};
+  ::getrlimit(RLIMIT_FSIZE, &unlimited);
+  if (std::string(f.name) == "file_size_limit") {
+    const rlimit small{4096, unlimited.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  const bool saved = keeper.SaveTo(QString::fromStdString(path));
+  ::setrlimit(RLIMIT_FSIZE, &unlimited);
+
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(f.reason), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("'" + path + "'"), std::string::npos) << messages[0];
+  EXPECT_EQ(Holding(path), before);
+  if (f.needsSmallDisk) {
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), before == "nothing" ? 1 : 2)
+        << "a temporary file was left behind";
+  }
+  // The game is still kept: it saves whole elsewhere.
+  ASSERT_TRUE(keeper.SaveTo(Temp("elsewhere.txt")));
+  EXPECT_EQ(Replayed(ReadAll(Temp("elsewhere.txt").toStdString())).empty(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, KeptFailedSave, ::testing::ValuesIn(kFailedSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Kept, AFileNameIsShownQuotedWithoutItsControlCodes) {
+  const QString path = Temp("no such folder") + QStringLiteral("/\x1b[2J\x1b]0;title\x07.txt");
+  EXPECT_FALSE(keeper.SaveTo(path));
+  EXPECT_FALSE(keeper.PlayBack(path));
+  ASSERT_EQ(messages.size(), 2u);
+  for (const std::string& m : messages) {
+    EXPECT_EQ(m.find('\x1b'), std::string::npos) << m;
+    EXPECT_NE(m.find("/\\x1B[2J\\x1B]0;title\\x07.txt': "), std::string::npos) << m;
+  }
+  EXPECT_NE(messages[1].find("No such file or directory"), std::string::npos) << messages[1];
 }
 
 TEST_F(Kept, TheProposedNameSaysTheGameAndTheScore) {

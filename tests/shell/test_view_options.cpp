@@ -2,6 +2,9 @@
 // stored in the settings file and read back by the next run.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include "Unit1.h"
 #include "assets.h"
 #include "settings_store.h"
+#include "small_disk.h"
 #include "view_options.h"
 #include "window_rig.h"
 
@@ -201,6 +205,62 @@ TEST_F(Options, ThePictureIsCopiedAndSavedAsShown) {
   saveTo.clear();  // the dialog cancelled: nothing happens
   run.options.SavePicture->trigger();
   EXPECT_EQ(told.size(), 1u);
+}
+
+// A picture saved over an old one on a full disk, or onto a device: a
+// message with the system's reason, and the old file whole.
+TEST_F(Options, APictureThatCannotBeSavedSaysWhyAndLeavesTheOldOne) {
+  std::vector<QString> told;
+  QString saveTo;
+  ViewOptions::Hooks hooks;
+  hooks.askSavePath = [&] { return saveTo; };
+  hooks.tell = [&](const QString& text) { told.push_back(text); };
+  ProgramRun run(hooks);
+  run.options.SizeItems[3]->trigger();  // 3x: a picture of some size
+
+  SmallDisk disk(1024 * 1024);
+  QTemporaryDir out;
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* reason;
+  };
+  std::vector<Case> cases;
+  if (disk.Mounted()) cases.push_back({"full disk", disk.Path("unit.png"), "No space left on device"});
+  const std::string node = out.filePath("device.png").toStdString();
+  if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    cases.push_back({"device", node, "not a regular file"});
+  if (cases.empty()) GTEST_SKIP() << "neither a small disk nor a device node can be made here: " << disk.WhyNot();
+
+  for (const Case& c : cases) {
+    told.clear();
+    saveTo = QString::fromStdString(c.path);
+    const bool isFile = std::string(c.name) == "full disk";
+    QByteArray old;
+    if (isFile) {
+      run.options.SizeItems[0]->trigger();
+      run.options.SavePicture->trigger();  // the old picture, at 1x
+      QFile file(saveTo);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+      old = file.readAll();
+      run.options.SizeItems[3]->trigger();
+      disk.FillLeaving(4096);
+    }
+    run.options.SavePicture->trigger();
+    ASSERT_EQ(told.size(), 1u) << c.name;
+    EXPECT_TRUE(told[0].contains(QString::fromLatin1(c.reason))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("'" + saveTo + "'")) << told[0].toStdString();
+    struct stat after {};
+    ASSERT_EQ(::lstat(c.path.c_str(), &after), 0);
+    if (isFile) {
+      QFile file(saveTo);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), old) << "the old picture was cut";
+      EXPECT_FALSE(QImage(saveTo, "PNG").isNull());
+    } else {
+      EXPECT_TRUE(S_ISCHR(after.st_mode)) << "the device was replaced";
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The window's playback of a big file, on the program's own keeper and
+// window (offscreen): a 5 ms timer on the window's event loop stamps every
+// turn of it, and the longest gap between two stamps is the longest time
+// the window could not answer. The file is asked for as "Play back a
+// game..." does; the probe waits until the playback runs or is refused, a
+// second more, and prints the longest gap and the peak memory (VmHWM).
+// Usage: perf_playback_probe FILE
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Unit1.h"
+#include "keeper.h"
+#include "program.h"
+#include "settings_store.h"
+#include "sound_player.h"
+#include "test_doubles.h"
+
+namespace {
+
+long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vinelark;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: perf_playback_probe FILE\n");
+    return 2;
+  }
+  QApplication app(argc, argv);
+  QTemporaryDir config;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+  QtSettingsStore settings;
+  SeededRandom random(1);
+  SoundPlayer player;  // never opened
+  std::string said;
+  Program::Desktop desktop;
+  desktop.settings = &settings;
+  desktop.random = &random;
+  desktop.sound = &player;
+  desktop.gamepads = false;
+  desktop.keeper.message = [&](const QString&, const QString& text) { said = text.toStdString(); };
+  desktop.splash.beep = [] {};
+  desktop.splash.open = [](const QUrl&) {};
+  Program program(QString(), desktop);
+  program.Form().show();
+  GameKeeper& keeper = program.Keeper();
+
+  QElapsedTimer since;
+  since.start();
+  qint64 last = 0, longest = 0;
+  QTimer stamp;
+  QObject::connect(&stamp, &QTimer::timeout, [&] {
+    const qint64 now = since.elapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+  });
+  stamp.start(5);
+  qint64 settled = -1;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (settled < 0 && (keeper.PlayingBack() || !said.empty())) settled = since.elapsed();
+    if (settled >= 0 && since.elapsed() > settled + 1000) app.quit();
+  });
+  watch.start(20);
+  QTimer::singleShot(100, [&] {
+    last = since.elapsed();
+    keeper.PlayBack(QString::fromLocal8Bit(argv[1]));
+  });
+  app.exec();
+  std::printf("longest unanswered %lld ms, peak %.0f MB, %s%s\n", static_cast<long long>(longest), PeakKb() / 1024.0,
+              keeper.PlayingBack() ? "playing" : "refused: ", said.substr(0, 100).c_str());
+  return 0;
+}
