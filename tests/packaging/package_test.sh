@@ -24,11 +24,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
-field Description | head -1 | grep -q 'game' || fail "Description: $(field Description | head -1)"
+# Read whole before looking: a reader that stops early (head, grep -q) would
+# leave dpkg-deb to die of SIGPIPE, which pipefail counts as a failure.
+description="$(field Description)"
+[[ "${description%%$'\n'*}" == *game* ]] || fail "Description: ${description%%$'\n'*}"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no long description"
 # Computed from the binaries: the libraries both programs link.
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-mixer-2.0-0; do
-  field Depends | tr ',' '\n' | grep -q "^ *$lib " || fail "Depends lacks $lib: $(field Depends)"
+  [[ ",$(field Depends)" == *", $lib "* || ",$(field Depends)" == *",$lib "* ]] || fail "Depends lacks $lib: $(field Depends)"
 done
 dpkg-deb -I "$deb" >"$work/info" || fail "dpkg-deb -I"
 grep -q "Installed-Size:" "$work/info" || fail "no Installed-Size"
