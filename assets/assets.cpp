@@ -98,6 +98,13 @@ QImage LoadPictureAt(const QString& name, double zoom, QPoint shownAt) {
   return HalfSize(QImage(file), QPoint(shownAt.x() & 1, shownAt.y() & 1));
 }
 
+QImage LoadPictureFor(const QString& name, double devicePixelRatio) {
+  const int scale = devicePixelRatio <= 1.0 ? 1 : devicePixelRatio <= 2.0 ? 2 : 3;
+  QImage picture = LoadPictureAt(name, scale);
+  picture.setDevicePixelRatio(scale);
+  return picture;
+}
+
 QRegion LoadOutline(double zoom) {
   if (!IsZoom(zoom)) return {};
   if (zoom == 1.5) return RegionOf(HalveSpans(ReadSpans(QStringLiteral(":/outline@3x.txt"))));

@@ -31,6 +31,11 @@ inline constexpr double kZooms[] = {1.0, 1.5, 2.0, 3.0};
 // Null for a name without a picture or a zoom not in kZooms.
 QImage LoadPictureAt(const QString& name, double zoom, QPoint shownAt = {});
 
+// A dialog's picture for a screen of `devicePixelRatio`: the stored 1x, 2x
+// or 3x one, the least that is at least as fine as the screen, marked with
+// its ratio so it covers the same place at any density.
+QImage LoadPictureFor(const QString& name, double devicePixelRatio);
+
 // The unit's silhouette in window pixels at `zoom`, one rectangle per band
 // of rows; it follows the edge painted on the face at that size.
 QRegion LoadOutline(double zoom = 1.0);

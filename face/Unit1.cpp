@@ -191,24 +191,37 @@ void TForm1::SetGameLook(int mode) {
 // --- Drawing ----------------------------------------------------------------
 
 void TForm1::paintEvent(QPaintEvent* event) {
-  QPainter p(this);
-  const QRect dirty = event->rect();
-  if (fullScreen_) {
-    // Black around the unit, the unit's corners outside its outline too.
-    p.fillRect(dirty, Qt::black);
-    p.setClipRegion(outline_.translated(origin_));
+  // Parked off the screens until PLAY, the window is shown but nobody sees
+  // it: its first paint (and the pictures of a stored size) waits until it
+  // is moved onto a screen.
+  if (!rendering_ && !OnAScreen(geometry())) {
+    unpaintedWhileParked_ = true;
+    return;
   }
-  p.fillRect(dirty, Qt::white);
+  QPainter p(this);
   // Pictures made for another pixel density (the window moved to another
   // screen) are made again, once.
-  if (devicePixelRatioF() != picturesRatio_) LoadPictures();
-  for (size_t i = 0; i < elements_.size(); ++i) {
-    const Element& e = elements_[i];
-    if (!e.rect.intersects(dirty)) continue;
-    if (unlit_ > 0 && e.segment) PaintUnlit(p, static_cast<int>(i));
-    if (e.shown && !e.picture.isNull()) p.drawImage(e.drawAt, e.picture);
+  MakePictures();
+  // A tick changes a few small segments all over the LCD. Through a clip of
+  // many pieces Qt blends a large picture (the face) on its pool of threads,
+  // waking them at every tick; one plain rectangle at a time it blends on
+  // this thread.
+  for (const QRect& dirty : event->region()) {
+    p.setClipRect(dirty);
+    if (fullScreen_) {
+      // Black around the unit, the unit's corners outside its outline too.
+      p.fillRect(dirty, Qt::black);
+      p.setClipRegion(outline_.translated(origin_).intersected(dirty));
+    }
+    p.fillRect(dirty, Qt::white);
+    for (size_t i = 0; i < elements_.size(); ++i) {
+      const Element& e = elements_[i];
+      if (!e.rect.intersects(dirty)) continue;
+      if (unlit_ > 0 && e.segment) PaintUnlit(p, static_cast<int>(i));
+      if (e.shown && !e.picture.isNull()) p.drawImage(e.drawAt, e.picture);
+    }
+    if (pausedLook_) PaintPauseLayer(p);
   }
-  if (pausedLook_) PaintPauseLayer(p);
 }
 
 // --- Another game, the pause ------------------------------------------------
@@ -229,15 +242,22 @@ void TForm1::SetPausedLook(bool paused) {
 }
 
 void TForm1::PaintPauseLayer(QPainter& p) const {
-  const QRect lcd = elements_[static_cast<size_t>(screenTop_)].rect;
-  p.save();
-  p.setClipRect(lcd);
-  p.fillRect(lcd, QColor(8, 12, 20, 150));
+  p.drawImage(elements_[static_cast<size_t>(screenTop_)].rect.topLeft(), pauseLayer_);
+}
+
+void TForm1::MakePauseLayer(qreal ratio) {
+  // Made once per size, as the pictures are: drawn at every paint its large
+  // dim fill would be blended on Qt's pool of threads.
+  const QRect lcd = At(screenTop_).rect;
+  QImage layer(lcd.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(QColor(8, 12, 20, 150));
+  QPainter p(&layer);
   // Two bars in the readout's amber, outlined dark like the segments.
   p.setRenderHint(QPainter::Antialiasing);
   // Sized for the unit at 1x, and grown with it.
   const double barW = 16 * zoom_, barH = 52 * zoom_, gap = 14 * zoom_;
-  const QPointF c = QRectF(lcd).center();
+  const QPointF c = QRectF(QPointF(0, 0), QSizeF(lcd.size())).center();
   QLinearGradient amber(0, c.y() - barH / 2, 0, c.y() + barH / 2);
   amber.setColorAt(0, QColor(255, 226, 92));
   amber.setColorAt(1, QColor(236, 140, 20));
@@ -246,7 +266,7 @@ void TForm1::PaintPauseLayer(QPainter& p) const {
   for (double x : {c.x() - gap / 2 - barW, c.x() + gap / 2}) {
     p.drawRoundedRect(QRectF(x, c.y() - barH / 2, barW, barH), 4 * zoom_, 4 * zoom_);
   }
-  p.restore();
+  pauseLayer_ = layer;
 }
 
 void TForm1::PaintUnlit(QPainter& painter, int index) {
@@ -270,6 +290,7 @@ void TForm1::LoadPictures() {
   // enlarged from their pixel maps, so both stay sharp.
   const qreal ratio = devicePixelRatioF();
   picturesRatio_ = ratio;
+  MakePauseLayer(ratio);
   const double wanted = zoom_ * ratio;
   double faceScale = kZooms[std::size(kZooms) - 1];
   for (const double z : kZooms) {
@@ -372,7 +393,14 @@ void TForm1::ShowZoom(double zoom) {
   zoom_ = zoom;
   origin_ = QPoint();
   for (Element& e : elements_) e.rect = ZoomedRect(e.place, zoom_);
-  LoadPictures();
+  if (OnAScreen(before)) {
+    LoadPictures();
+  } else {
+    // Parked off the screens before PLAY (the stored size, read at start):
+    // the pictures are made later (MakePictures, or the first paint on a
+    // screen), so the start-up dialog does not wait for them.
+    picturesRatio_ = 0;
+  }
   setFixedSize(UnitSizeAt(zoom_));
   outline_ = LoadOutline(zoom_);
   setMask(outline_);
@@ -458,6 +486,17 @@ void TForm1::showEvent(QShowEvent* event) {
   ShowFitting();
 }
 
+bool TForm1::OnAScreen(const QRect& place) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->geometry().intersects(place)) return true;
+  }
+  return false;
+}
+
+void TForm1::MakePictures() {
+  if (devicePixelRatioF() != picturesRatio_) LoadPictures();
+}
+
 bool TForm1::InUnit(const QPoint& pos) const { return !fullScreen_ || outline_.translated(origin_).contains(pos); }
 
 void TForm1::ShowPointer() {
@@ -468,9 +507,7 @@ void TForm1::ShowPointer() {
 
 void TForm1::PlaceWindowFor(const QRect& before) {
   const QSize now = UnitSizeAt(zoom_);
-  bool seen = false;
-  for (const QScreen* screen : QGuiApplication::screens()) seen = seen || screen->geometry().intersects(before);
-  if (!seen) {
+  if (!OnAScreen(before)) {
     // Still parked off every screen before PLAY: grown up and to the left,
     // away from the screens, it stays off them.
     move(before.right() + 1 - now.width(), before.bottom() + 1 - now.height());
@@ -504,7 +541,9 @@ QImage TForm1::UnitPicture() {
   picture.setDevicePixelRatio(ratio);
   picture.fill(Qt::transparent);
   // The region's top left lands on the offset given: the unit's own.
+  rendering_ = true;
   render(&picture, outline_.boundingRect().topLeft(), outline_.translated(origin_));
+  rendering_ = false;
   return picture;
 }
 
@@ -634,6 +673,14 @@ void TForm1::LoseInput() {
 void TForm1::focusOutEvent(QFocusEvent* event) {
   LoseInput();
   QWidget::focusOutEvent(event);
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  if (unpaintedWhileParked_ && OnAScreen(geometry())) {
+    unpaintedWhileParked_ = false;
+    update();
+  }
+  QWidget::moveEvent(event);
 }
 
 void TForm1::hideEvent(QHideEvent* event) {

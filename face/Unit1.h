@@ -109,6 +109,9 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   // Where the unit's top left is in the window (not 0, 0 in full screen).
   QPoint UnitOrigin() const { return origin_; }
   bool PointerHidden() const { return pointerHidden_; }
+  // Makes the pictures for the current size now, unless they are made: a
+  // size set while parked off the screens waits for this or the first paint.
+  void MakePictures();
   // How dark segments show: 0 not at all, 1 faint, 2 visible.
   int UnlitSegments() const { return unlit_; }
   void SetUnlitSegments(int level);
@@ -146,6 +149,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   // Losing the mouse while a press is held lets the holder go at once.
   void focusOutEvent(QFocusEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -166,8 +170,10 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void LoseInput();
   void WatchForPopups(bool on);
   void PaintPauseLayer(QPainter& p) const;
+  void MakePauseLayer(qreal ratio);
   void LoadPictures();
   void PlaceWindowFor(const QRect& before);
+  static bool OnAScreen(const QRect& place);
   void PaintUnlit(QPainter& painter, int index);
   void ShowZoom(double zoom);
   void ShowFitting();
@@ -212,7 +218,11 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   bool watchingScreens_ = false;
   QMetaObject::Connection screenWatch_;
   int unlit_ = 0;
-  qreal picturesRatio_ = 0;  // the device pixel ratio the pictures were made for
+  qreal picturesRatio_ = 0;
+  bool rendering_ = false;             // UnitPicture paints wherever the window is
+  bool unpaintedWhileParked_ = false;  // a paint skipped off the screens
+  QImage pauseLayer_;  // the dim layer and pause sign, at the LCD's size  // the device pixel ratio the pictures were
+                       // made for
 };
 
 }  // namespace vinelark

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <ostream>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -16,9 +17,24 @@
 #include "replay_codec.h"
 #include "replay_run.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: vinelark-replay FILE\n"
+    "Replays the recorded game in FILE with the game's rules, without a window or\n"
+    "sound, and prints the trace of what it did: segments, sounds, settings.\n"
+    "Exit status 0 when the whole file was replayed, 2 otherwise.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // A file named like the option is still read as ./--help.
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: vinelark-replay FILE\n";
+    std::cerr << kUsage;
     return 2;
   }
   const std::string name = vinelark::QuotedName(argv[1]);

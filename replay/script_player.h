@@ -41,6 +41,10 @@ class ScriptPlayer {
   int64_t Now() const { return engine_.Clock().Now(); }
   Halt Halted() const { return halt_; }
 
+  // Prints the trace's millisecond being gathered: the game is left before
+  // its end (it prints it itself when it stops).
+  void FlushTrace() { trace_.Flush(); }
+
   // Told of every input played, at its millisecond.
   void SetInputObserver(std::function<void(const TimedInput&)> observer) { observer_ = std::move(observer); }
   // Told once, when the game stops.

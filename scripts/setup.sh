@@ -7,9 +7,10 @@ PACKAGES=(
   g++ make cmake pkgconf clang-format git
   qt6-base-dev libsdl2-mixer-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
-  libxcb1-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox openbox
-  dpkg-dev file appstream desktop-file-utils man-db
+  libxcb1-dev libxcb-xtest0-dev
+  xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
+  dpkg-dev file appstream desktop-file-utils man-db lintian
+  openbox icewm
 )
 
 missing=()

@@ -83,21 +83,49 @@ Gamepad::Gamepad(const Timing& timing, const QString& mappingsPath, QObject* par
   repeat_.setTimerType(Qt::PreciseTimer);
   connect(&repeat_, &QTimer::timeout, this, &Gamepad::Repeat);
 
-  // A device node coming or going: look at once rather than at the next
-  // slow poll.
-  if (QFileInfo(QStringLiteral("/dev/input")).isDir()) {
-    devices_.addPath(QStringLiteral("/dev/input"));
-    connect(&devices_, &QFileSystemWatcher::directoryChanged, this, [this] { Poll(); });
-  }
+  settle_.setSingleShot(true);
+  connect(&settle_, &QTimer::timeout, this, &Gamepad::SettleLook);
+  connect(&devices_, &QFileSystemWatcher::directoryChanged, this, &Gamepad::DevicesChanged);
+  WatchDevices();
 
   OpenNewPads();
   SetPollInterval();
-  poll_.start();
+}
+
+void Gamepad::WatchDevices() {
+  const QString& folder = timing_.devicesFolder;
+  if (folder.isEmpty()) return;
+  if (QFileInfo(folder).isDir()) {
+    if (!devices_.directories().contains(folder)) devices_.addPath(folder);
+    return;
+  }
+  // No device folder yet (a machine or container without input devices):
+  // the folder above tells when one comes.
+  const QString above = QFileInfo(folder).absolutePath();
+  if (QFileInfo(above).isDir() && !devices_.directories().contains(above)) devices_.addPath(above);
+}
+
+void Gamepad::DevicesChanged() {
+  // The device folder may have come, or gone, since it was watched.
+  const QStringList watched = devices_.directories();
+  if (!watched.isEmpty()) devices_.removePaths(watched);
+  WatchDevices();
+  Poll();
+  settleStep_ = 0;
+  if (!timing_.looksAfterChangeMs.empty()) settle_.start(timing_.looksAfterChangeMs.front());
+}
+
+void Gamepad::SettleLook() {
+  ++wakeups_;
+  Poll();
+  const std::vector<int>& looks = timing_.looksAfterChangeMs;
+  if (++settleStep_ < looks.size()) settle_.start(looks[settleStep_] - looks[settleStep_ - 1]);
 }
 
 Gamepad::~Gamepad() {
   poll_.stop();
   repeat_.stop();
+  settle_.stop();
   for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
   pads_.clear();
   if (sdlUp_) SDL_QuitSubSystem(kSubsystems);
@@ -252,9 +280,14 @@ void Gamepad::Repeat() {
 }
 
 void Gamepad::SetPollInterval() {
+  if (pads_.empty() && Watching()) {
+    poll_.stop();  // hot-plug comes from the watched folder
+    return;
+  }
   const int wanted = pads_.empty() ? timing_.idlePollMs : timing_.activePollMs;
   // Setting the interval restarts the timer: only on a change.
   if (poll_.interval() != wanted) poll_.setInterval(wanted);
+  if (!poll_.isActive()) poll_.start();
 }
 
 }  // namespace vinelark

@@ -29,9 +29,12 @@ class Gamepad : public QObject {
 
  public:
   struct Timing {
-    // Hot-plug detection while no pad is open. A pad plugged into the
-    // machine is seen at once (the device folder is watched); this slow
-    // look also finds pads the folder does not show.
+    // Hot-plug comes as events: the device folder is watched, and a change
+    // in it is looked at at once and a few times after (the system may
+    // give the new device to the user a moment later). Only while the
+    // folder cannot be watched is there a slow look every idlePollMs.
+    QString devicesFolder = QStringLiteral("/dev/input");  // empty: none
+    std::vector<int> looksAfterChangeMs = {250, 1000, 3000};
     int idlePollMs = 2000;
     // Event polling while a pad is open; bounds the input latency.
     int activePollMs = 5;
@@ -65,6 +68,11 @@ class Gamepad : public QObject {
   int PollWakeups() const { return wakeups_; }
   // The poll timer's current period.
   int PollIntervalMs() const { return poll_.interval(); }
+  // True while a look at SDL is armed; with no pad and the device folder
+  // watched, none is.
+  bool PollArmed() const { return poll_.isActive() || settle_.isActive(); }
+  // True while hot-plug comes from the watched device folder.
+  bool Watching() const { return !devices_.directories().isEmpty(); }
 
   // Reads SDL's pending events now (the poll timer does this by itself).
   void Poll();
@@ -103,6 +111,9 @@ class Gamepad : public QObject {
   void Release(Control c);
   void Repeat();
   void SetPollInterval();
+  void WatchDevices();
+  void DevicesChanged();
+  void SettleLook();
 
   Timing timing_;
   bool sdlUp_ = false;
@@ -112,6 +123,8 @@ class Gamepad : public QObject {
   Controls held_ = 0;
   QTimer poll_;
   QTimer repeat_;
+  QTimer settle_;  // the looks after a change in the device folder
+  size_t settleStep_ = 0;
   QFileSystemWatcher devices_;
   Key repeatKey_ = Key::Left;
 };

@@ -231,6 +231,7 @@ void QtSettingsStore::ReportWriteFailure(const QString& reason) {
   writeFailed_ = true;
   SayOnStderr(QStringLiteral("Vinelark: cannot save settings to %1: %2; hi-scores and choices will not be kept.")
                   .arg(path_, reason));
+  if (onRefusal_) onRefusal_(path_, reason);
 }
 
 }  // namespace vinelark

@@ -3,6 +3,7 @@
 // user on Windows, $XDG_CONFIG_HOME/Quorvel/Tandrup.conf elsewhere.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,12 @@ class QtSettingsStore : public SettingsStore {
   // not parse is kept aside as Tandrup.conf.damaged before the first write.
   void WriteInteger(const std::string& name, int value) override;
 
+  // Told of the first refused write of the run (where the values live and
+  // why it failed), after the line on stderr: the program shows it to the
+  // user. Never called again in the run.
+  using RefusalHandler = std::function<void(const QString& location, const QString& reason)>;
+  void SetRefusalHandler(RefusalHandler handler) { onRefusal_ = std::move(handler); }
+
   // True once a write was refused by the backing store in this run.
   bool WriteFailed() const { return writeFailed_; }
   // Where the values live (a file path, or a registry path on Windows).
@@ -52,6 +59,7 @@ class QtSettingsStore : public SettingsStore {
   // Refused writes this run, by SettingKey.
   std::map<std::string, int> unsaved_;
   bool writeFailed_ = false;
+  RefusalHandler onRefusal_;
 };
 
 }  // namespace vinelark

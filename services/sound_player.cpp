@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <system_error>
+#include <thread>
 
 namespace vinelark {
 
@@ -200,6 +202,20 @@ void SoundPlayer::ApplyVolume() {
   // -1: every channel, so voices sounding now change too, and every later
   // voice starts on a channel at this level.
   Mix_Volume(-1, muted_ ? 0 : (volume_ * MIX_MAX_VOLUME + 50) / 100);
+}
+
+bool SoundPlayer::CloseSoundWithin(std::chrono::milliseconds bound) {
+  if (!sdlUp_) return true;
+  StopAll();
+  std::packaged_task<void()> close([this] { CloseSound(); });
+  std::future<void> closed = close.get_future();
+  std::thread closer(std::move(close));
+  if (closed.wait_for(bound) == std::future_status::ready) {
+    closer.join();
+    return true;
+  }
+  closer.detach();
+  return false;
 }
 
 void SoundPlayer::CloseSound() {

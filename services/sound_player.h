@@ -3,6 +3,7 @@
 // touches a file.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ class SoundPlayer : public SoundSink {
   // Frees the samples and closes the output. Safe when never opened and
   // safe twice.
   void CloseSound();
+  // CloseSound for a program that is ending: the voices stop at once, then
+  // the output closes on a thread of its own, and this returns true when
+  // that took at most `bound`. SDL may take its time letting go of the
+  // device (its last buffers, its watch for new devices); on false it is
+  // still at it, and the caller must end the process without touching the
+  // player again (std::_Exit).
+  bool CloseSoundWithin(std::chrono::milliseconds bound);
 
   bool Loaded(Sample s) const;
   // The SDL audio driver that opened, empty while closed.

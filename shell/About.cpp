@@ -5,12 +5,14 @@
 #include <QScreen>
 
 #include "assets.h"
+#include "window_hints.h"
 
 namespace vinelark {
 
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("About the author..."));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  SetCaptionButtons(*this, CaptionButtons::CloseOnly);
   setFixedSize(275, 224);
   setModal(false);
   move(0, 0);  // opens at the top left corner of the screen
@@ -21,7 +23,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
 
   auto* photo = new QLabel(this);
   photo->setObjectName(QStringLiteral("Im_Foto"));
-  photo->setPixmap(QPixmap::fromImage(LoadPicture(QStringLiteral("Im_Foto"))));
+  photo->setPixmap(QPixmap::fromImage(LoadPictureFor(QStringLiteral("Im_Foto"), devicePixelRatioF())));
   photo->setGeometry(9, 9, 252, 84);
   // Over the banner, so its edges frame it; inside it draws nothing.
   auto* bevel = new QFrame(this);

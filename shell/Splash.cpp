@@ -23,6 +23,7 @@
 #include "program.h"
 #include "sound_player.h"
 #include "version.h"
+#include "window_hints.h"
 
 namespace vinelark {
 
@@ -82,6 +83,7 @@ void TSplashForm::FormCreate() {
   setWindowTitle(QStringLiteral("About Vinelark (Tabletop)..."));
   // A caption bar with no buttons at all, and a border that does not size.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  SetCaptionButtons(*this, CaptionButtons::None);
   setFixedSize(269, 386);
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
@@ -94,7 +96,7 @@ void TSplashForm::FormCreate() {
       ->setObjectName(QStringLiteral("La_Version"));
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Im_Piccina"));
-  picture->setPixmap(QPixmap::fromImage(LoadPicture(QStringLiteral("Im_Piccina"))));
+  picture->setPixmap(QPixmap::fromImage(LoadPictureFor(QStringLiteral("Im_Piccina"), devicePixelRatioF())));
   picture->setGeometry(39, 52, 191, 159);
   AddLabel(QStringLiteral("For everyone who kept their handheld"), {13, 222, 243, 14}, "yellow", 11, false,
            Qt::AlignHCenter)

@@ -81,8 +81,14 @@ bool SameFile(const QString& a, const QString& b) {
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, char** argv) {
+  // The usage line names the command, not the path the launcher started.
+  std::vector<char*> args(argv, argv + argc);
+  char command[] = "vinelark";
+  if (!args.empty()) args[0] = command;
+  args.push_back(nullptr);
+  int count = argc;
   // A core application only: --help and --version need no display.
-  QCoreApplication app(argc, argv);
+  QCoreApplication app(count, args.data());
   QCoreApplication::setApplicationName(QStringLiteral("vinelark"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
 

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -38,6 +37,7 @@
 #include "shown_name.h"
 #include "sound_player.h"
 #include "trace_writer.h"
+#include "user_files.h"
 #include "version.h"
 #include "whole_file.h"
 
@@ -54,6 +54,29 @@ const QString kSaveTitle = QStringLiteral("Save this game");
 
 char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
 
+// The score as the unit shows it: the readout adds a fixed 0.
+int ShownScore(const EngineFields& s) { return s.Score * 10; }
+
+bool MidGame(const EngineFields& s) { return s.GameState == GameState::GameA || s.GameState == GameState::GameB; }
+
+// The name proposed for a game saved at `when`.
+QString SavedGameName(const EngineFields& s, const QDateTime& when) {
+  return QStringLiteral("vinelark-%1-%2-%3.txt")
+      .arg(FileNameTime(when))
+      .arg(QChar::fromLatin1(GameLetter(s)))
+      .arg(ShownScore(s));
+}
+
+// The comment lines at the head of a saved game.
+std::vector<std::string> SavedGameHeader(const EngineFields& s, const QDateTime& when) {
+  const std::string score = std::to_string(ShownScore(s)) + ", level " + std::to_string(s.Level);
+  return {
+      std::string("Vinelark ") + kVersion + ", a game kept by the window",
+      "saved " + when.toString(Qt::ISODate).toStdString(),
+      std::string("game ") + GameLetter(s),
+      (MidGame(s) ? "score so far " : "final score ") + score,
+  };
+}
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace
@@ -61,10 +84,12 @@ QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error
 // A recorded game on its own engine and in-memory store, paced by the wall
 // clock: the user's settings are never touched by it.
 struct Playback {
-  Playback(ReplayScript&& script, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
+  Playback(std::string fileName, ReplayScript&& script, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
            const LiveGame::TimeSource& now)
-      : player(std::move(script), realSound, traceOut, soundOn), live(player, now) {}
+      : name(std::move(fileName)), player(std::move(script), realSound, traceOut, soundOn), live(player, now) {}
 
+  std::string name;  // the file, as the trace's marking lines name it
+  bool traceEnded = false;
   ScriptPlayer player;
   LiveGame live;
 };
@@ -80,13 +105,17 @@ GameKeeper::GameKeeper(Program& program, Hooks hooks)
   QMenu& options = *program.Splash().PM_Options;
   if (!hooks_.savePath) {
     hooks_.savePath = [this](const QString& proposed) {
-      return QFileDialog::getSaveFileName(&form_, kSaveTitle, proposed, QStringLiteral("Recorded games (*.txt)"));
+      QFileDialog dialog(&form_, kSaveTitle, QFileInfo(proposed).path(), QStringLiteral("Recorded games (*.txt)"));
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setDefaultSuffix(QStringLiteral("txt"));
+      dialog.selectFile(QFileInfo(proposed).fileName());
+      return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                     : QString();
     };
   }
   if (!hooks_.playPath) {
     hooks_.playPath = [this] {
-      const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-      return QFileDialog::getOpenFileName(&form_, kPlayTitle, folder,
+      return QFileDialog::getOpenFileName(&form_, kPlayTitle, UserFilesFolder(),
                                           QStringLiteral("Recorded games (*.txt);;All files (*)"));
     };
   }
@@ -126,7 +155,19 @@ struct GameKeeper::FileRead {
 
 GameKeeper::~GameKeeper() {
   StopReading();
-  if (playback_) program_.Show(user_);
+  if (!playback_) return;
+  EndPlaybackTrace();
+  program_.Show(user_);
+}
+
+void GameKeeper::EndPlaybackTrace() {
+  if (playback_->traceEnded) return;
+  playback_->traceEnded = true;
+  if (playbackTrace_ == nullptr) return;
+  // Halted, the player has printed its last millisecond itself.
+  if (playback_->player.Halted() == ScriptPlayer::Halt::None) playback_->player.FlushTrace();
+  *playbackTrace_ << "# playback of " << playback_->name << " ends at " << playback_->player.Now() << " ms\n";
+  playbackTrace_->flush();
 }
 
 LiveGame* GameKeeper::PlaybackGame() { return playback_ ? &playback_->live : nullptr; }
@@ -146,24 +187,13 @@ auto GameKeeper::PausedFor(F dialog) {
 }
 
 QString GameKeeper::ProposedPath() const {
-  const EngineFields& s = user_.engine().State();
-  const QString name = QStringLiteral("vinelark-%1-%2-%3.txt")
-                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmm")))
-                           .arg(QChar::fromLatin1(GameLetter(s)))
-                           .arg(s.Score);
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+  return QDir(UserFilesFolder()).filePath(SavedGameName(user_.engine().State(), QDateTime::currentDateTime()));
 }
 
 std::string GameKeeper::ReplayText() {
   user_.Sync();  // every tick due by now has run: the end is now
   const EngineFields& s = user_.engine().State();
-  const std::vector<std::string> comments = {
-      std::string("Vinelark ") + kVersion + ", a game kept by the window",
-      "saved " + QDateTime::currentDateTime().toString(Qt::ISODate).toStdString(),
-      std::string("game ") + GameLetter(s),
-      "final score " + std::to_string(s.Score) + ", level " + std::to_string(s.Level),
-  };
-  return recording_.ReplayText(comments, user_.clock().Now(), s.SoundOn);
+  return recording_.ReplayText(SavedGameHeader(s, QDateTime::currentDateTime()), user_.clock().Now(), s.SoundOn);
 }
 
 bool GameKeeper::SaveTo(const QString& path) {
@@ -180,7 +210,8 @@ bool GameKeeper::SaveTo(const QString& path) {
 
 void GameKeeper::Save() {
   PausedFor([this] {
-    const QString path = hooks_.savePath(ProposedPath());
+    // Named as the playback dialog's filter shows it.
+    const QString path = WithSuffix(hooks_.savePath(ProposedPath()), QStringLiteral(".txt"));
     return path.isEmpty() ? false : SaveTo(path);
   });
 }
@@ -266,10 +297,18 @@ void GameKeeper::Read(const QString& path, ReplayScript&& script, const std::str
   program_.SetPaused(false);
   if (user_.engine().State().GameState != GameState::Off) user_.Send({Input::Kind::Power});
 
-  playback_ =
-      std::make_unique<Playback>(std::move(script), sound_, user_.engine().State().SoundOn, playbackTrace_, hooks_.now);
+  const std::string name = QDir::toNativeSeparators(path).toStdString();
+  if (playbackTrace_ != nullptr) {
+    // The user's lines up to the power-off come first; the playback's own
+    // times start again from 0.
+    if (flushUsersTrace_) flushUsersTrace_();
+    *playbackTrace_ << "# playback of " << name << " starts\n";
+  }
+  playback_ = std::make_unique<Playback>(name, std::move(script), sound_, user_.engine().State().SoundOn,
+                                         playbackTrace_, hooks_.now);
   Playback* pb = playback_.get();
   pb->live.SetEndHandler([this, pb] {
+    EndPlaybackTrace();
     // Told from inside the game's step: the game is left before anything goes.
     QTimer::singleShot(0, this, [this, pb] {
       if (playback_.get() == pb) PlaybackStopped();
@@ -277,6 +316,7 @@ void GameKeeper::Read(const QString& path, ReplayScript&& script, const std::str
   });
   program_.Show(pb->live);
   PM_StopPlayback->setEnabled(true);
+  PM_Save->setEnabled(false);  // the user's own run is powered off meanwhile
   pb->live.Sync();
 }
 
@@ -293,9 +333,11 @@ void GameKeeper::PlaybackStopped() {
 void GameKeeper::StopPlayback() {
   StopReading();
   if (!playback_) return;
+  EndPlaybackTrace();
   sound_.StopAll();
   program_.Show(user_);
   PM_StopPlayback->setEnabled(false);
+  PM_Save->setEnabled(true);
   playback_.reset();
 }
 

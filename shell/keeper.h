@@ -66,8 +66,13 @@ class GameKeeper : public QObject {
   bool Reading() const { return reading_ != nullptr; }
   // The game played back, while there is one.
   LiveGame* PlaybackGame();
-  // Where a playback's trace goes (tests), or nowhere.
-  void SetPlaybackTrace(std::ostream* out) { playbackTrace_ = out; }
+  // Where a playback's trace goes, or nowhere: the --trace of the user's
+  // game, whose lines so far flushUsersTrace prints first. A line marks
+  // where each playback's lines start and where they end.
+  void SetPlaybackTrace(std::ostream* out, std::function<void()> flushUsersTrace = {}) {
+    playbackTrace_ = out;
+    flushUsersTrace_ = std::move(flushUsersTrace);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +81,8 @@ class GameKeeper : public QObject {
   void Save();
   void Open();
   void PlaybackStopped();
+  // The playback's last lines and the line that marks their end, once.
+  void EndPlaybackTrace();
   // The file read: its playback starts, or its message comes.
   void Read(const QString& path, ReplayScript&& script, const std::string& error);
   void ReadingDone(uint64_t id);
@@ -94,6 +101,7 @@ class GameKeeper : public QObject {
   std::unique_ptr<FileRead> reading_;
   uint64_t readings_ = 0;  // how many were started
   std::ostream* playbackTrace_ = nullptr;
+  std::function<void()> flushUsersTrace_;
 };
 
 }  // namespace vinelark

@@ -24,12 +24,24 @@ void PreferX11UnderWayland() {
   }
 }
 
+// Qt's X11 backing store, before painting over a rectangle it last sent
+// through shared memory, waits for the X server (a round trip). The LCD
+// repaints the same few small segments at every tick, so each tick would
+// wake the program twice; through the socket those rectangles go as fast
+// and nothing waits. The user's own setting stands.
+void PaintWithoutSharedMemory() {
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+    qputenv("QT_XCB_NO_MITSHM", "1");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace vinelark;
   const CommandLine options = ReadCommandLine(argc, argv);
   PreferX11UnderWayland();
+  PaintWithoutSharedMemory();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vinelark"));
   // The title goes on the main window itself: as the application's display

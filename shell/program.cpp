@@ -1,10 +1,16 @@
 #include "program.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
+
+#include <chrono>
+#include <cstdlib>
 
 #include "About.h"
 #include "Unit1.h"
+#include "after_paint.h"
 #include "assets.h"
 #include "gamepad.h"
 #include "gamepad_link.h"
@@ -12,6 +18,7 @@
 #include "settings_store.h"
 #include "sound_options.h"
 #include "sound_player.h"
+#include "store_refusal.h"
 #include "time_of_day_random.h"
 
 namespace vinelark {
@@ -42,12 +49,19 @@ Program::Program(const QString& playFile, Desktop desktop)
   shown_ = user_.get();
 
   form_ = std::make_unique<TForm1>(*user_);
+  // A write the user's settings file refuses is told on stderr and once in
+  // a message box.
+  if (ownSettings_) {
+    ownSettings_->SetRefusalHandler(
+        [this](const QString& location, const QString& reason) { TellStoreRefusal(*form_, location, reason); });
+  }
   form_->setWindowTitle(QString::fromLatin1(kApplicationTitle));
   // One size while the dialog comes up; every size once the unit shows.
   form_->setWindowIcon(QIcon(QStringLiteral(":/icons/vinelark-64.png")));
-  // Closing the main window, by the menu or any other way, ends the program.
+  // Closing the main window, by the menu or any other way, ends the program;
+  // its sounds stop with it.
   form_->SetCloseHandler([this] {
-    sound_.CloseSound();
+    sound_.StopAll();
     QCoreApplication::quit();
   });
   // The stored size, unlit segments and on-top choice, before it shows.
@@ -58,13 +72,16 @@ Program::Program(const QString& playFile, Desktop desktop)
   about_ = std::make_unique<TAboutForm>();
   TSplashForm::Hooks splashHooks = desktop_.splash;
   splashHooks.played = [this, played = desktop_.splash.played] {
-    Played();
+    RunAfterNextPaint(*form_, [this] { Played(); });
     if (played) played();
   };
   splash_ = std::make_unique<TSplashForm>(*this, splashHooks);
   GameKeeper::Hooks keeperHooks = desktop_.keeper;
   if (!keeperHooks.now) keeperHooks.now = desktop_.now;
   keeper_ = std::make_unique<GameKeeper>(*this, keeperHooks);
+  // --trace follows whatever the window shows, a playback's lines between
+  // the two lines that mark it.
+  if (desktop_.trace != nullptr) keeper_->SetPlaybackTrace(desktop_.trace, [this] { run_->Flush(); });
   view_->AddTo(splash_->PM_Options);
   soundOptions_->AddTo(splash_->PM_Options, *form_);
   controls_ = std::make_unique<Controls>(*this, desktop_.keysDialog);
@@ -92,14 +109,18 @@ Program::Program(const QString& playFile, Desktop desktop)
     }
   });
   splash_->show();
+  // The pictures of a stored size are made while the user looks at the
+  // dialog, not before it shows, nor after PLAY.
+  RunAfterNextPaint(*splash_, [this] { form_->MakePictures(); });
 }
 
 Program::~Program() = default;
 
 void Program::Played() {
   // Gamepads (SDL's joystick side only, never its audio) and the icon at
-  // every size wait until the unit is on the screen, so the dialog comes up
-  // as fast as ever; so does a game to play back.
+  // every size wait until the unit has been painted on the screen, so
+  // neither the dialog nor the unit waits for them; so does a game to play
+  // back.
   form_->setWindowIcon(LoadIcon());
   // "(no sound)", or no output that opened: the Sound menu stays off.
   soundOptions_->SetAvailable(engine_->State().SoundOn && !sound_.Driver().empty());
@@ -112,8 +133,17 @@ void Program::Played() {
 
 int Program::Exec() {
   const int status = QCoreApplication::exec();
-  sound_.CloseSound();
   run_->Flush();
+  // A copied picture outlives the program only when Qt hands it to the
+  // desktop's clipboard keeper as it shuts down: then the sound library gets
+  // all the time it takes.
+  if (QGuiApplication::clipboard()->ownsClipboard()) {
+    sound_.CloseSound();
+    return status;
+  }
+  // All else is written: the sound library may not keep the ended program
+  // alive while it lets go of the device.
+  if (!sound_.CloseSoundWithin(std::chrono::milliseconds(100))) std::_Exit(status);
   return status;
 }
 

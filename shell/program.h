@@ -61,8 +61,10 @@ class Program : public QObject {
   Program(const QString& playFile, Desktop desktop);
   ~Program() override;
 
-  // Runs the event loop; the sound is closed and the trace's last
-  // millisecond written when it ends.
+  // Runs the event loop; when it ends, the trace's last millisecond is
+  // written and the sound closed. Should the sound library take more than
+  // 100 ms to let go of the device, the process ends there and then, unless
+  // it holds the clipboard (a copied picture), which Qt hands on at the end.
   int Exec();
 
   TForm1& Form() { return *form_; }

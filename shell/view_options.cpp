@@ -4,8 +4,10 @@
 #include <QActionGroup>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMenu>
@@ -19,6 +21,7 @@
 #include "engine.h"
 #include "key_map.h"
 #include "shown_name.h"
+#include "user_files.h"
 #include "whole_file.h"
 
 namespace vinelark {
@@ -43,12 +46,12 @@ int ZoomIndexOf(double zoom) { return ZoomIndexOf(Percent(zoom)); }
 ViewOptions::ViewOptions(TForm1& form, SettingsStore& settings, Hooks hooks)
     : form_(form), settings_(settings), hooks_(std::move(hooks)) {
   if (!hooks_.askSavePath) {
-    hooks_.askSavePath = [this] {
-      QFileDialog dialog(&form_, QStringLiteral("Save picture"), QDir::homePath(),
+    hooks_.askSavePath = [this](const QString& proposed) {
+      QFileDialog dialog(&form_, QStringLiteral("Save picture"), QFileInfo(proposed).path(),
                          QStringLiteral("PNG pictures (*.png)"));
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setDefaultSuffix(QStringLiteral("png"));
-      dialog.selectFile(QStringLiteral("vinelark.png"));
+      dialog.selectFile(QFileInfo(proposed).fileName());
       return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                      : QString();
     };
@@ -168,7 +171,9 @@ bool ViewOptions::SavePictureTo(const QString& path, QString* error) {
 }
 
 void ViewOptions::SavePictureAsked() {
-  const QString path = hooks_.askSavePath();
+  // Dated as a saved game is.
+  const QString path = hooks_.askSavePath(
+      QDir::home().filePath(QStringLiteral("vinelark-%1.png").arg(FileNameTime(QDateTime::currentDateTime()))));
   if (path.isEmpty()) return;
   QString error;
   if (!SavePictureTo(path, &error)) hooks_.tell(error);

@@ -22,7 +22,7 @@ class ViewOptions : public QObject {
   // The hooks let tests answer the file dialog and see the messages; the
   // program uses QFileDialog and a message box.
   struct Hooks {
-    std::function<QString()> askSavePath;
+    std::function<QString(const QString& proposed)> askSavePath;  // empty: cancelled
     std::function<void(const QString&)> tell;
   };
 

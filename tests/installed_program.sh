@@ -15,7 +15,7 @@ fresh_home() {
   unset XDG_CONFIG_HOME QT_QPA_PLATFORM SDL_AUDIODRIVER
 }
 launch_program() {
-  (cd / && exec "$work/prefix/bin/vinelark" >"$work/log" 2>&1) &
+  (cd / && exec "$work/prefix/games/vinelark" >"$work/log" 2>&1) &
   pid=$!
   local dialog
   dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"

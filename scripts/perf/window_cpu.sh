@@ -2,16 +2,20 @@
 # CPU used by the installed program's window under Xvfb: a climb with
 # rubbers running while the man waits on a ladder stub, then powered off.
 # ZOOM (percent: 100, 150, 200, 300) and UNLIT (0 off, 1 faint, 2 visible)
-# are stored as the window's options before it starts; "full" as the sixth
-# argument plays full screen (F11) on a 1920x1080 screen, the unit at 1.5x.
-# Usage: scripts/perf/window_cpu.sh BUILD_DIR [seconds=60] [screenshot.png] [ZOOM=100] [UNLIT=0] [full]
+# are stored as the window's options before it starts. With PROGRAM "bare"
+# the same is measured of the bare Qt program of the same size
+# (perf_bare_window: six small segments changed every 300 ms, then stopped).
+# "full" as the seventh argument plays full screen (F11) on a 1920x1080
+# screen, the unit at 1.5x.
+# Usage: scripts/perf/window_cpu.sh BUILD_DIR [seconds=60] [screenshot.png] [ZOOM=100] [UNLIT=0] [PROGRAM=vinelark] [full]
 set -euo pipefail
 build="$1"
 seconds="${2:-60}"
 shot="${3:-}"
 zoom="${4:-100}"
 unlit="${5:-0}"
-full="${6:-}"
+program="${6:-vinelark}"
+full="${7:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 # Room for the unit at 3x.
 [ "$zoom" -le 100 ] || export XVFB_SCREEN="${XVFB_SCREEN:-2048x1800}"
@@ -24,7 +28,18 @@ if [ "$zoom" != 100 ] || [ "$unlit" != 0 ]; then
   printf '[General]\nZoom=%s\nUnlitSegments=%s\n' "$zoom" "$unlit" >"$HOME/.config/Quorvel/Tandrup.conf"
 fi
 size() { echo $(( ($1 * zoom + 99) / 100 )); }
-start_program "$(size 516)" "$(size 579)"
+if [ "$program" = bare ]; then
+  "$build/bin/perf_bare_window" "$zoom" &
+  pid=$!
+  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'Bare dialog' | head -1)"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + 134)) $((Y + 365)) click 1
+  wid="$(timeout 20 xdotool search --sync --onlyvisible --name 'Bare window' | head -1)"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  mx=$X my=$Y
+else
+  start_program "$(size 516)" "$(size 579)"
+fi
 # A point of the unit given at 1x, on the screen at this size.
 mx0="$mx" my0="$my"
 shown="$zoom"
@@ -43,13 +58,17 @@ rate() { awk -v n="$1" -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", n / (b - a) }
 hz="$(getconf CLK_TCK)"
 percent() { awk -v t="$1" -v hz="$hz" -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", 100 * t / hz / (b - a) }'; }
 
-xdotool mousemove $(at 230 461) click 1; sleep 0.3                         # power on
-xdotool mousemove $(at 353 457) mousedown 1; sleep 0.2; xdotool mouseup 1
-sleep 4.8                                                                  # the start scene
-# Keys go to the window under the pointer. Left, then Up onto the stub at
-# (8,1): no rubber reaches him there until the time runs out after a minute.
-xdotool mousemove $(at 258 300) key Left; sleep 0.5; xdotool key Up
-sleep 0.5
+if [ "$program" = bare ]; then
+  sleep 1  # its segments run from PLAY on
+else
+  xdotool mousemove $(at 230 461) click 1; sleep 0.3                       # power on
+  xdotool mousemove $(at 353 457) mousedown 1; sleep 0.2; xdotool mouseup 1
+  sleep 4.8                                                                # the start scene
+  # Keys go to the window under the pointer. Left, then Up onto the stub at
+  # (8,1): no rubber reaches him there until the time runs out after a minute.
+  xdotool mousemove $(at 258 300) key Left; sleep 0.5; xdotool key Up
+  sleep 0.5
+fi
 
 t0="$(ticks)"; w0="$(wakeups)"; s0="$(date +%s.%N)"
 sleep "$seconds"
@@ -58,12 +77,12 @@ t1="$(ticks)"; w1="$(wakeups)"; s1="$(date +%s.%N)"
 [ -z "$shot" ] || import -window root -crop "$((516 * shown / 100))x$((579 * shown / 100))+$mx+$my" +repage "$shot"
 playing="$(percent $((t1 - t0)) "$s0" "$s1")"
 
-xdotool mousemove $(at 230 461) click 1                                    # power off
+xdotool mousemove $(at 230 461) click 1                                    # power off (bare: stop)
 sleep 1
 t2="$(ticks)"; w2="$(wakeups)"; s2="$(date +%s.%N)"
 sleep "$seconds"
 t3="$(ticks)"; w3="$(wakeups)"; s3="$(date +%s.%N)"
 off="$(percent $((t3 - t2)) "$s2" "$s3")"
 what="size ${shown} %${full:+, full screen}, unlit segments ${unlit}"
-echo "window CPU while a climb runs (${what}): ${playing} % of one core over ${seconds} s, $(rate $((w1 - w0)) "$s0" "$s1") wake-ups/s"
-echo "window CPU while powered off  (${what}): ${off} % of one core over ${seconds} s, $(rate $((w3 - w2)) "$s2" "$s3") wake-ups/s"
+echo "$program window CPU while a climb runs (${what}): ${playing} % of one core over ${seconds} s, $(rate $((w1 - w0)) "$s0" "$s1") wake-ups/s"
+echo "$program window CPU while powered off  (${what}): ${off} % of one core over ${seconds} s, $(rate $((w3 - w2)) "$s2" "$s3") wake-ups/s"

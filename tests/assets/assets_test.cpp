@@ -77,6 +77,35 @@ TEST(Pictures, IconAtEveryThemeSize) {
   }
 }
 
+TEST(Pictures, SmallIconsShowTheScreenAndTheJumpButtonPlainly) {
+  // At 48 and 64 px the unit is drawn plainly, not scaled down: the jump
+  // button is a red blob big enough to see where it sits on the unit, and
+  // the screen's middle is the LCD's own colour, not a blur of the picture.
+  for (const int size : {48, 64}) {
+    SCOPED_TRACE(size);
+    const QImage icon =
+        QImage(QStringLiteral(":/icons/vinelark-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+    const double scale = double(size) / kFaceHeight;
+    const double left = (size - kFaceWidth * scale) / 2;
+    const ElementPlace* jump = FindElement("Puls_Jump");
+    const ElementPlace* screen = FindElement("Im_ScreenTop");
+    ASSERT_NE(jump, nullptr);
+    ASSERT_NE(screen, nullptr);
+    const QPoint button(int(left + (jump->x + jump->w / 2.0) * scale), int((jump->y + jump->h / 2.0) * scale));
+    int red = 0;
+    for (int y = button.y() - size / 8; y <= button.y() + size / 8; ++y) {
+      for (int x = button.x() - size / 8; x <= button.x() + size / 8; ++x) {
+        const QRgb c = icon.pixel(x, y);
+        if (qAlpha(c) == 255 && qRed(c) > 170 && qGreen(c) < 90 && qBlue(c) < 90) ++red;
+      }
+    }
+    EXPECT_GE(red, size / 4) << "red pixels around the jump button";
+    const QRgb lcd =
+        icon.pixel(int(left + (screen->x + screen->w * 0.06) * scale), int((screen->y + screen->h / 2.0) * scale));
+    EXPECT_GT(qBlue(lcd), qRed(lcd) + 20) << "the screen is not the LCD's blue";
+  }
+}
+
 TEST(Pictures, ButtonPatchesBlendIntoTheFace) {
   // Each patch is cut from the face's photograph: along its border it must
   // look like the face beneath it (JPEG noise aside).

@@ -2,6 +2,8 @@
 // dragging, hints, the pictures' scale, unlit segments and its picture.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "after_paint.h"
 #include "assets.h"
 #include "layout.h"
 #include "window_rig.h"
@@ -150,6 +153,49 @@ TEST_P(Zoomed, ALitSegmentRepaintsOnlyItsOwnRectangle) {
   for (const QRect& r : painted) EXPECT_TRUE(El("Im_Rubber0603").rect.contains(r));
 }
 
+// Qt's painter hands a picture drawn through a clip of many pieces to its
+// pool of threads. The threads' own count of waits tells whether any of them
+// woke: a pool thread that already exists (made by an earlier test) counts as
+// well as one made now.
+struct PoolThreads {
+  int threads = 0;
+  long waits = 0;
+};
+
+PoolThreads PoolThreadsNow() {
+  PoolThreads now;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("Thread (pooled)")) continue;
+    ++now.threads;
+    QFile status(tasks.filePath(task + QStringLiteral("/status")));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("voluntary_ctxt_switches:")) now.waits += line.mid(24).trimmed().toLong();
+    }
+  }
+  return now;
+}
+
+TEST_P(Zoomed, PaintingAClimbsChangesWakesNoOtherThread) {
+  form->SetUnlitSegments(1);
+  form->repaint();
+  const PoolThreads before = PoolThreadsNow();
+  // A tick's worth of changes all over the LCD, painted in one go, many times.
+  for (int round = 0; round < 20; ++round) {
+    for (int row = 1; row <= 5; ++row)
+      form->SetLit(RubberSeg(2 * ((row + round) % 6) + (row == 5 ? 2 : 0), row), round % 2 == 0);
+    form->SetLit(ManSeg(1 + 2 * (round % 6), 1), true);
+    QCoreApplication::processEvents();
+  }
+  form->SetPausedLook(true);  // the dim layer over the whole LCD
+  QCoreApplication::processEvents();
+  const PoolThreads after = PoolThreadsNow();
+  EXPECT_EQ(after.threads, before.threads) << "pool threads started while painting";
+  EXPECT_EQ(after.waits, before.waits) << "pool threads woke while painting";
+}
+
 TEST_P(Zoomed, UnlitSegmentsShowFaintlyAndLitOnesAsBefore) {
   // A pixel of the man's segment and of a digit's middle bar, both dark.
   const TForm1::Element& man = El("Im_Man0805");
@@ -264,6 +310,33 @@ TEST(ZoomChange, AWindowParkedOffTheScreensStaysOff) {
     const QRect now(rig.form->pos(), rig.form->size());
     for (const QScreen* screen : QGuiApplication::screens()) EXPECT_FALSE(screen->geometry().intersects(now)) << zoom;
   }
+}
+
+// The stored size is set while the unit waits off the screens for PLAY:
+// nothing is painted there, and its pictures are made only when it is
+// first painted on a screen.
+TEST(ZoomChange, ParkedItsPicturesWaitForTheFirstPaintOnAScreen) {
+  WindowRig rig;
+  rig.form->show();
+  QCoreApplication::processEvents();
+  const int faceAt1x = rig.form->FindElement(QStringLiteral("Im_Base"))->picture.width();
+  rig.form->SetZoom(3.0);
+  PaintedRects painted(*rig.form);
+  rig.form->update();
+  QTest::qWait(20);
+  EXPECT_EQ(rig.form->FindElement(QStringLiteral("Im_Base"))->picture.width(), faceAt1x);
+  bool afterPaint = false;
+  RunAfterNextPaint(*rig.form, [&] { afterPaint = true; });
+  painted.rects.clear();
+  rig.form->move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.form.get()));
+  QTRY_VERIFY(!painted.rects.empty());
+  EXPECT_TRUE(painted.rects.front().contains(rig.form->FindElement(QStringLiteral("Im_ScreenTop"))->rect))
+      << "all of it, once on a screen";
+  EXPECT_FALSE(afterPaint) << "told from the event loop, after the paint";
+  QTRY_VERIFY(afterPaint);
+  const QImage& face = rig.form->FindElement(QStringLiteral("Im_Base"))->picture;
+  EXPECT_EQ(qRound(face.width() / face.devicePixelRatio()), qRound(kFaceWidth * 3.0));
 }
 
 TEST(ZoomChange, ASizeNotOfferedChangesNothing) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build folder, checks its control fields
-# and contents, validates its desktop entry, AppStream file and man pages,
-# then unpacks it into a temporary root and starts the program from there
+# and contents, runs Debian's package checker on it, validates its desktop
+# entry, AppStream file, man pages, copyright file and changelog, then unpacks it into a temporary root and starts the program from there
 # under a private X server, from a fresh home, up to the unit on screen;
 # nothing may be written under the unpacked /usr.
 set -euo pipefail
@@ -38,9 +38,11 @@ grep -q "Installed-Size:" "$work/info" || fail "no Installed-Size"
 
 dpkg-deb -c "$deb" | awk '{ print $1, $6 }' | sed 's| \./| /|' >"$work/contents"
 has() { grep -qxF -- "$1 $2" "$work/contents" || fail "package lacks $2 ($1)"; }
-has -rwxr-xr-x /usr/bin/vinelark
-has -rwxr-xr-x /usr/bin/vinelark-replay
-has -rwxr-xr-x /usr/share/vinelark/vinelark
+has -rwxr-xr-x /usr/games/vinelark
+has -rwxr-xr-x /usr/games/vinelark-replay
+has -rwxr-xr-x /usr/libexec/vinelark/vinelark
+has -rw-r--r-- /usr/share/doc/vinelark/copyright
+has -rw-r--r-- /usr/share/doc/vinelark/changelog.gz
 has -rw-r--r-- /usr/share/vinelark/readme.txt
 for s in Start Move Jump MoveUp Bonus Bonus2 Miss Cake Over; do has -rw-r--r-- "/usr/share/vinelark/SOUND/$s.wav"; done
 has -rw-r--r-- "/usr/share/applications/$app_id.desktop"
@@ -50,6 +52,10 @@ has -rw-r--r-- /usr/share/man/man6/vinelark.6.gz
 has -rw-r--r-- /usr/share/man/man6/vinelark-replay.6.gz
 stray="$(awk '{ print $2 }' "$work/contents" | grep -v '^/usr/' || true)"
 [ -z "$stray" ] || fail "outside /usr: $stray"
+
+# Debian's package checker: no error and no warning (its notes pass).
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 ||
+  fail "lintian: $(cat "$work/lintian")"
 
 # --- Unpacked into a temporary root, write-protected -------------------------
 root="$work/root"
@@ -64,7 +70,20 @@ grep -qx 'Categories=Game;ArcadeGame;' "$usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$usr/share/metainfo/$app_id.metainfo.xml" >"$work/appstream" 2>&1 ||
   { cat "$work/appstream"; fail "appstreamcli validate"; }
 grep -q "<release version=\"$version\"" "$usr/share/metainfo/$app_id.metainfo.xml" || fail "AppStream release"
-grep -q '<screenshot type="default">' "$usr/share/metainfo/$app_id.metainfo.xml" || fail "AppStream screenshot"
+grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$app_id.metainfo.xml" || fail "AppStream licence"
+# No address stands in for one we do not have.
+placeholders="$(grep -rl 'example\.\(org\|com\|net\)' "$usr/share/metainfo" "$usr/share/applications" || true)"
+[ -z "$placeholders" ] || fail "a placeholder address in $placeholders"
+[ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage)"
+
+# The copyright file in Debian's machine-readable format, with the licence
+# of the project's LICENSE; the changelog names this version.
+copyright="$usr/share/doc/vinelark/copyright"
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright: not machine-readable"
+grep -qx 'Files: \*' "$copyright" && grep -qx 'License: Expat' "$copyright" || fail "copyright: no licence for every file"
+grep -q '^ Permission is hereby granted, free of charge' "$copyright" || fail "copyright: no licence text"
+zcat "$usr/share/doc/vinelark/changelog.gz" | head -1 | grep -q "^vinelark ($version) " || fail "changelog: not $version"
 
 # Both pages render, without a warning from groff, with their sections.
 for page in vinelark vinelark-replay; do
@@ -85,19 +104,25 @@ chmod -R a-w "$usr"
 find "$usr" -printf '%p %s %T@ %m\n' | sort >"$work/before"
 
 # --- Started from there: options need no display -----------------------------
-out="$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/vinelark" --version)" || fail "--version failed"
+out="$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY "$usr/games/vinelark" --version)" || fail "--version failed"
 [ "$out" = "vinelark $version" ] || fail "--version said: $out"
-help="$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/vinelark" --help)" || fail "--help failed"
+help="$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY "$usr/games/vinelark" --help)" || fail "--help failed"
+# The usage names the command as the user types it, as the man page does.
+grep -qx 'Usage: vinelark \[options\]' <<<"$help" || fail "--help's usage line: $(head -1 <<<"$help")"
+grep -qx 'vinelark \[options\]' "$work/vinelark.txt" || grep -q '^ *vinelark \[options\]$' "$work/vinelark.txt" ||
+  fail "man vinelark's synopsis: $(sed -n '/^SYNOPSIS$/,+1p' "$work/vinelark.txt" | tail -1)"
+replay_help="$("$usr/games/vinelark-replay" --help)" || fail "vinelark-replay --help failed"
+grep -q '^usage: vinelark-replay FILE$' <<<"$replay_help" || fail "vinelark-replay --help: $replay_help"
 # Every option the program lists is described in its man page.
 sed -n '/^OPTIONS$/,/^[A-Z]/p' "$work/vinelark.txt" >"$work/man-options"
 for option in $(grep -o -- '--[a-z-]*' <<<"$help" | sort -u); do
   grep -q -- "$option" "$work/man-options" || fail "man vinelark does not describe $option"
 done
-if (cd / && "$usr/bin/vinelark" --no-such-option) 2>"$work/err"; then fail "an unknown option was accepted"; fi
+if (cd / && "$usr/games/vinelark" --no-such-option) 2>"$work/err"; then fail "an unknown option was accepted"; fi
 grep -q "no-such-option" "$work/err" || fail "the unknown option not named: $(cat "$work/err")"
 
 printf '0 power\n100 start down\n200 start up\n300 end\n' >"$work/game.replay"
-"$usr/bin/vinelark-replay" "$work/game.replay" >"$work/trace" || fail "vinelark-replay failed"
+"$usr/games/vinelark-replay" "$work/game.replay" >"$work/trace" || fail "vinelark-replay failed"
 grep -q '^100 ' "$work/trace" || fail "vinelark-replay printed no trace"
 
 # --- ... and under X, from a fresh home, up to the unit on screen -----------
@@ -112,6 +137,10 @@ start_program
 sizes="$(xprop -len 10000000 -id "$wid" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/.*= //; s/ //g' | tr , '\n' |
   awk '{ v[NR] = $1 } END { for (i = 1; i < NR; i += 2 + v[i] * v[i + 1]) print v[i] "x" v[i + 1] }' | sort -n | xargs)"
 [ "$sizes" = "48x48 64x64 128x128 256x256" ] || fail "the window's icon sizes: $sizes"
+# The desktop entry names the window's class, so a launch is matched to it.
+wm_class="$(xprop -id "$wid" WM_CLASS | sed 's/.*= //; s/.*", "//; s/"$//')"
+grep -qx "StartupWMClass=$wm_class" "$usr/share/applications/$app_id.desktop" ||
+  fail "the window's class $wm_class is not the desktop entry's $(grep StartupWMClass "$usr/share/applications/$app_id.desktop")"
 import -window root "$work/unit.png"
 # The unit's picture, not a black or empty window: mostly lit pixels in it.
 dark="$(convert "$work/unit.png" -crop "516x579+$mx+$my" +repage -colorspace Gray -threshold 8% \

@@ -305,6 +305,35 @@ TEST(ReplayProgram, PrintsTheSameTraceFromAnotherFolder) {
   fs::remove_all(dir);
 }
 
+// --help asks for the usage (exit 0, on standard output); no file at all is
+// wrong usage (exit 2, on standard error).
+TEST(ReplayProgram, HelpPrintsTheUsage) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vinelark-replay-help-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const auto run = [&](const std::string& args, int& status) {
+    const std::string cmd = "'" + std::string(VINELARK_REPLAY_BIN) + "' " + args + " > '" + (dir / "out").string() +
+                            "' 2> '" + (dir / "err").string() + "'";
+    status = std::system(cmd.c_str());
+    std::ifstream out(dir / "out"), err(dir / "err");
+    return std::pair{std::string{std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>()},
+                     std::string{std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>()}};
+  };
+  int status = 0;
+  for (const char* help : {"--help", "-h"}) {
+    const auto [out, err] = run(help, status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << help;
+    EXPECT_EQ(out.rfind("usage: vinelark-replay FILE\n", 0), 0u) << out;
+    EXPECT_EQ(err, "");
+  }
+  const auto [out, err] = run("", status);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err.rfind("usage: vinelark-replay FILE\n", 0), 0u) << err;
+  fs::remove_all(dir);
+}
+
 // Standard output that takes nothing: the trace is lost, and the exit
 // status and the message say so.
 TEST(ReplayProgram, ATraceThatCannotBeWrittenIsExitOneWithTheReason) {

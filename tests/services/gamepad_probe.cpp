@@ -67,6 +67,8 @@ int Idle(int seconds, double limit) {
     return 1;
   }
   RunFor(100);  // past the start-up
+  std::printf("hot-plug from %s\n", gamepad.Watching() ? "the watched device folder"
+                                                       : "a look every two seconds (no device folder to watch)");
   const int pollsBefore = gamepad.PollWakeups();
   const double withPad = WakeupsPerSecond(seconds);
   const double polls = static_cast<double>(gamepad.PollWakeups() - pollsBefore) / seconds;
@@ -78,7 +80,10 @@ int Idle(int seconds, double limit) {
 }
 
 int Latency(int presses, double limit) {
-  Gamepad gamepad(Gamepad::DesktopTiming(), QString());
+  // A virtual pad is in no device folder: SDL's own slow look finds it.
+  Gamepad::Timing timing = Gamepad::DesktopTiming();
+  timing.devicesFolder.clear();
+  Gamepad gamepad(timing, QString());
   vinelark::VirtualPad pad("Probe Pad");
   if (!gamepad.Available() || !pad.Plugged()) {
     std::printf("no virtual pad: %s\n", SDL_GetError());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdlib>
@@ -65,6 +66,7 @@ using Strings = std::vector<std::string>;
 // Fast hot-plug polling and a repeat far off, unless a test says otherwise.
 Gamepad::Timing QuickTiming() {
   Gamepad::Timing t;
+  t.devicesFolder.clear();  // virtual pads come by SDL's own look only
   t.idlePollMs = 20;
   t.activePollMs = 5;
   t.repeatDelayMs = 60000;
@@ -163,6 +165,45 @@ TEST_F(GamepadTest, PadPluggedInWhileRunningIsTakenUpAtTheNextPoll) {
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
   ASSERT_TRUE(recorder_->WaitFor(1, 100));
   EXPECT_EQ(recorder_->Take(), Strings{"down Ctrl"});
+}
+
+// With the device folder watched nothing wakes the program while no pad
+// is open; a change in the folder is looked at, then a few times more, and
+// all is quiet again. A folder that comes later is watched as it comes;
+// without any folder to watch the slow look is the backstop.
+TEST_F(GamepadTest, HotPlugComesFromTheWatchedFolderAndNothingElseWakes) {
+  QTemporaryDir dev;
+  ASSERT_TRUE(dev.isValid());
+  const QString input = dev.filePath(QStringLiteral("input"));
+  Gamepad::Timing timing = QuickTiming();
+  timing.devicesFolder = input;  // not there yet: its parent is watched
+  timing.looksAfterChangeMs = {20, 60};
+  Start(timing);
+  EXPECT_TRUE(gamepad_->Watching());
+  RunFor(100);
+  EXPECT_FALSE(gamepad_->PollArmed());
+  EXPECT_EQ(gamepad_->PollWakeups(), 0);
+
+  ASSERT_TRUE(QDir().mkdir(input));
+  ASSERT_TRUE(RunUntil([&] { return gamepad_->PollWakeups() == 2 && !gamepad_->PollArmed(); }, 5000));
+  VirtualPad pad("Pad");  // SDL's own, not in any folder: seen at the next look
+  QFile node(input + QStringLiteral("/event7"));
+  ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(WaitForPads(1, 5000));
+  EXPECT_TRUE(gamepad_->PollArmed()) << "an open pad is read often";
+  pad.Unplug();
+  ASSERT_TRUE(WaitForPads(0, 5000));
+  ASSERT_TRUE(RunUntil([&] { return !gamepad_->PollArmed(); }, 5000));
+  const int looks = gamepad_->PollWakeups();
+  RunFor(200);
+  EXPECT_EQ(gamepad_->PollWakeups(), looks);
+
+  gamepad_.reset();
+  timing.devicesFolder = dev.filePath(QStringLiteral("no/such/folder"));
+  Start(timing);
+  EXPECT_FALSE(gamepad_->Watching());
+  EXPECT_TRUE(gamepad_->PollArmed());
+  EXPECT_EQ(gamepad_->PollIntervalMs(), timing.idlePollMs);
 }
 
 TEST_F(GamepadTest, PadPluggedInBeforehandIsOpenAtOnce) {

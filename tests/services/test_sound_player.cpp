@@ -433,6 +433,25 @@ TEST_F(SoundPlayerTest, NoSdlCallBeforeInitSound) {
   EXPECT_EQ(player_.SdlCalls(), calls) << "a second close does nothing";
 }
 
+// The close at the program's end: within a generous bound it closes as
+// CloseSound does, from its own thread; a player never opened has nothing
+// to wait for.
+TEST_F(SoundPlayerTest, CloseSoundWithinABoundClosesTheOutput) {
+  SoundPlayer quiet;
+  EXPECT_TRUE(quiet.CloseSoundWithin(std::chrono::milliseconds(0)));
+  EXPECT_EQ(quiet.SdlCalls(), 0);
+
+  InstallAll();
+  Paced(true);
+  Open();
+  player_.Play(Sample::Over);
+  EXPECT_TRUE(player_.CloseSoundWithin(std::chrono::seconds(20)));
+  EXPECT_EQ(player_.Driver(), "");
+  EXPECT_FALSE(player_.Loaded(Sample::Start));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_TRUE(player_.CloseSoundWithin(std::chrono::milliseconds(0))) << "closed already";
+}
+
 // The mapping of the dialog's two outputs onto SDL's drivers.
 TEST(SoundDriverOrder, OutputsMapToServerOrCardThenTheOtherThenSilence) {
   unsetenv("SDL_AUDIODRIVER");

@@ -14,8 +14,8 @@ trap cleanup EXIT
 . "$(dirname "$0")/../installed_program.sh"
 install_program "$build"
 export QT_QPA_PLATFORM=offscreen
-launcher="$work/prefix/bin/vinelark"
-program="$work/prefix/share/vinelark/vinelark"
+launcher="$work/prefix/games/vinelark"
+program="$work/prefix/libexec/vinelark/vinelark"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

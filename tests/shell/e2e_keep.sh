@@ -19,7 +19,7 @@ start_xvfb "$work"
 install_program "$build"
 mkdir -p "$HOME/Documents"
 launch_with() {
-  (cd "$work" && exec "$work/prefix/bin/vinelark" "$@" >"$work/log" 2>&1) &
+  (cd "$work" && exec "$work/prefix/games/vinelark" "$@" >"$work/log" 2>&1) &
   pid=$!
   local dialog
   dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
@@ -78,7 +78,7 @@ grep -q ' Im_Man' "$work/replayed.trace" || fail "the man never moved in the tra
 
 # --play by a relative name from the folder the program starts in.
 cp "$saved" "$work/kept.txt"
-launch_with --play kept.txt
+launch_with --play kept.txt --trace played.trace
 sleep 2
 import -window root "$work/playing.png"
 kill -0 "$pid" || fail "the program ended during the playback"
@@ -89,6 +89,13 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool mousemove $((mx + 258)) $((my + 300)) key Escape; sleep 0.5        # stops the playback
 kill -0 "$pid" || fail "the first Esc ended the program instead of the playback"
 quit_program
+# --trace during the playback: its lines, marked, are the replay's up to where Esc stopped it.
+grep -qx "# playback of $work/kept.txt starts" "$work/played.trace" || fail "no mark where the playback starts"
+grep -q "^# playback of $work/kept.txt ends at [0-9]* ms$" "$work/played.trace" || fail "no mark where it ends"
+sed -n '/^# playback of .* starts$/,/^# playback of .* ends at /p' "$work/played.trace" | sed '1d;$d' >"$work/between.trace"
+[ -s "$work/between.trace" ] || fail "the playback wrote nothing to the trace"
+head -n "$(wc -l <"$work/between.trace")" "$work/replayed.trace" | cmp - "$work/between.trace" ||
+  fail "the playback's trace differs from the replay's"
 # A trace that cannot be written on: told once on stderr and dropped, the
 # game goes on, and the exit status says so. A reader that goes away (as in
 # `--trace /dev/stdout | head`) must not end the program by SIGPIPE.
@@ -112,5 +119,5 @@ for target in /dev/full "$work/reader"; do
 done
 grep -q "is dropped: Broken pipe" "$work/log" || fail "the reader going away: $(cat "$work/log")"
 
-echo "installed program: a traced game with pauses saved by F6 replays to its live trace; --play works;" \
-  "a trace to /dev/full or to a reader that goes away is dropped and the game goes on"
+echo "installed program: a traced game with pauses saved by F6 replays to its live trace; --play works," \
+  "and --trace follows it; a trace to /dev/full or to a reader that goes away is dropped and the game goes on"

@@ -26,6 +26,7 @@ class PadOnWindow : public ::testing::Test {
   void SetUp() override {
     SeeOnlyVirtualPads();
     Gamepad::Timing timing;
+    timing.devicesFolder.clear();  // virtual pads come by SDL's own look only
     timing.idlePollMs = 20;
     timing.activePollMs = 5;
     timing.repeatDelayMs = 150;

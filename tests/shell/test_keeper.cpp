@@ -78,7 +78,10 @@ class Kept : public ::testing::Test {
     d.trace = &liveTrace;
     d.gamepads = false;
     d.keeper.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
-    d.keeper.savePath = [this](const QString&) { return savePath; };
+    d.keeper.savePath = [this](const QString& offered) {
+      proposed = offered;
+      return savePath;
+    };
     d.keeper.playPath = [this] { return playPath; };
     d.splash.beep = [] {};
     d.splash.open = [](const QUrl&) {};
@@ -129,6 +132,7 @@ class Kept : public ::testing::Test {
   int64_t now = 0;
   std::vector<std::string> messages;
   QString savePath;  // what the save dialog answers
+  QString proposed;  // what it was offered
   QString playPath;  // what the open dialog answers
   Program program{QString(), Desktop()};
   TForm1& form = program.Form();
@@ -276,6 +280,15 @@ std::vector<fs::path> RecordedGames() {
   return files;
 }
 
+// The lines of a trace between the two that mark a playback of `file`.
+std::string PlaybackLines(const std::string& trace, const std::string& file, bool* marked = nullptr) {
+  const std::string starts = "# playback of " + file + " starts\n", ends = "# playback of " + file + " ends at ";
+  const size_t from = trace.find(starts), to = trace.find(ends);
+  if (marked != nullptr) *marked = from != std::string::npos && to != std::string::npos && from < to;
+  if (from == std::string::npos || to == std::string::npos || to < from) return {};
+  return trace.substr(from + starts.size(), to - from - starts.size());
+}
+
 TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
   const std::vector<fs::path> games = RecordedGames();
   ASSERT_GE(games.size(), 5u);
@@ -285,7 +298,8 @@ TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
     ASSERT_TRUE(PlayToTheEnd(QString::fromStdString(game.string()))) << game;
     fs::path expected = game;
     expected.replace_extension(".trace");
-    EXPECT_TRUE(trace.str() == ReadAll(expected)) << game.filename() << " played back differently";
+    EXPECT_TRUE(PlaybackLines(trace.str(), game.string()) == ReadAll(expected))
+        << game.filename() << " played back differently";
     // The window shows the playback's last picture.
     const Screen& shown = program.Shown().engine().Screen();
     for (SegmentId id = 0; id < kSegmentCount; ++id) {
@@ -294,6 +308,36 @@ TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
     keeper.StopPlayback();
   }
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// --trace: the user's lines, the playback's between the lines that mark
+// it (the same as the replay program's), then the user's again.
+TEST_F(Kept, APlaybackGoesToTheUsersTraceBetweenItsMarks) {
+  Click("Puls_GameOn");
+  Click("Puls_Start", true);
+  Step(6000);  // past the start scene: the man stands at the bottom right
+  const std::string file = VINELARK_RECORDINGS_DIR "/b_six_rescues.txt";
+  ASSERT_TRUE(keeper.PlayBack(QString::fromStdString(file)));
+  const std::string before = liveTrace.str();
+  EXPECT_NE(before.find(" Im_Man1101 on\n"), std::string::npos) << "the user's game so far";
+  EXPECT_NE(before.rfind(" Im_Man1101 off\n"), std::string::npos) << "and its power-off, before the mark";
+  Step(7000);
+  keeper.StopPlayback();
+  Click("Puls_GameOn");  // the user's own game again
+  Click("Puls_Start", true);
+  Step(6000);
+  run.Flush();
+
+  const std::string trace = liveTrace.str();
+  bool marked = false;
+  const std::string played = PlaybackLines(trace, file, &marked);
+  ASSERT_TRUE(marked) << trace.substr(0, 2000);
+  ASSERT_FALSE(played.empty());
+  const std::string replayed = Replayed(ReadAll(file));
+  EXPECT_EQ(replayed.substr(0, played.size()), played) << "the playback's lines are the replay's, to where it stopped";
+  EXPECT_NE(trace.find(" ms\n", trace.find("# playback of " + file + " ends at ")), std::string::npos);
+  EXPECT_EQ(trace.substr(0, before.size()), before);
+  EXPECT_NE(trace.find(" Im_Man1101 on\n", trace.find(" ends at ")), std::string::npos) << "the user's lines after it";
 }
 
 TEST_F(Kept, APlaybackNeverChangesTheUsersSettingsFile) {
@@ -400,6 +444,53 @@ TEST_P(KeptBadFile, GivesAMessageOrAWorkingPlaybackAndTheGameGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Files, KeptBadFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The save dialog opens in the documents folder, else in the home folder,
+// never in the folder the program runs in (its install folder); a name
+// typed without .txt gets it.
+TEST_F(Kept, SavingProposesTheUsersFolderAndNamesTheFileAsRecordedGames) {
+  QTemporaryDir home, install;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  const QString oldCwd = QDir::currentPath();
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+  QDir::setCurrent(install.path());
+  savePath = Temp("typed");
+  auto save = [&] { keeper.PM_Save->trigger(); };
+  save();
+  EXPECT_EQ(QFileInfo(proposed).path(), home.path()) << "no documents folder: the home folder";
+  ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+  save();
+  EXPECT_EQ(QFileInfo(proposed).path(), home.filePath(QStringLiteral("Documents")));
+  QDir::setCurrent(oldCwd);
+  qputenv("HOME", oldHome);
+  if (oldConfig.isEmpty()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+  }
+  EXPECT_TRUE(QFileInfo::exists(Temp("typed.txt")));
+  EXPECT_FALSE(QFileInfo::exists(Temp("typed")));
+  savePath = Temp("Kept.TXT");
+  save();
+  EXPECT_TRUE(QFileInfo::exists(Temp("Kept.TXT")));
+  EXPECT_TRUE(messages.empty());
+}
+
+// During a playback the user's own run is powered off: there is nothing of
+// it to save, and the playback is not the user's.
+TEST_F(Kept, SavingIsOffDuringAPlayback) {
+  ASSERT_TRUE(keeper.PM_Save->isEnabled());
+  ASSERT_TRUE(keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
+  EXPECT_FALSE(keeper.PM_Save->isEnabled());
+  savePath = Temp("during.txt");
+  keeper.PM_Save->trigger();
+  EXPECT_FALSE(QFileInfo::exists(savePath));
+  keeper.StopPlayback();
+  EXPECT_TRUE(keeper.PM_Save->isEnabled());
+  keeper.PM_Save->trigger();
+  EXPECT_TRUE(QFileInfo::exists(savePath));
+}
 
 // What "Play back a game..." (with "All files") or --play may be given that
 // is no recorded game's file: refused at once, with the reason, and the
@@ -640,11 +731,21 @@ TEST_F(Kept, AFileNameIsShownQuotedWithoutItsControlCodes) {
   EXPECT_NE(messages[1].find("No such file or directory"), std::string::npos) << messages[1];
 }
 
-TEST_F(Kept, TheProposedNameSaysTheGameAndTheScore) {
+TEST_F(Kept, TheProposedNameAndTheHeaderSayTheGameAndTheScoreAsShown) {
   const QString name = QFileInfo(keeper.ProposedPath()).fileName();
   EXPECT_TRUE(
       QRegularExpression(QStringLiteral("^vinelark-\\d{4}-\\d\\d-\\d\\d-\\d{4}-A-0\\.txt$")).match(name).hasMatch())
       << name.toStdString();
+  Click("Puls_GameOn");
+  Click("Puls_Game");  // game B
+  Click("Puls_Start", true);
+  Step(6000);
+  ASSERT_EQ(engine.State().GameState, GameState::GameB);
+  EngineTestSeam(engine).Fields().Score = 332;  // the readout shows 3320
+  EXPECT_TRUE(keeper.ProposedPath().endsWith(QStringLiteral("-B-3320.txt"))) << keeper.ProposedPath().toStdString();
+  EXPECT_NE(keeper.ReplayText().find("\n# score so far 3320, level 1\n"), std::string::npos) << keeper.ReplayText();
+  EngineTestSeam(engine).Fields().GameState = GameState::GameOver;
+  EXPECT_NE(keeper.ReplayText().find("\n# final score 3320, level 1\n"), std::string::npos) << keeper.ReplayText();
   const QStringList items = [&] {
     QStringList out;
     for (QAction* a : options.actions()) out << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -25,11 +27,13 @@
 #include "About.h"
 #include "Splash.h"
 #include "Unit1.h"
+#include "assets.h"
 #include "engine.h"
 #include "live_game.h"
 #include "program.h"
 #include "settings_store.h"
 #include "sound_player.h"
+#include "store_refusal.h"
 #include "test_doubles.h"
 
 namespace vinelark {
@@ -150,6 +154,23 @@ TEST_F(Startup, FirstRunAsksBeepsShowsTheNoteAndOnlyThenPlacesTheUnit) {
   EXPECT_EQ(sound.SdlCalls(), 0);
   EXPECT_EQ(Stored("SoundMode"), 2);
   EXPECT_EQ(Stored("FirstRun"), 1);
+}
+
+// A stored size does not hold up the dialog: the unit's pictures at that
+// size are made once the dialog has been painted, while the user looks at
+// it, and are ready when PLAY brings the unit on.
+TEST_F(Startup, AStoredSizesPicturesAreMadeAfterTheDialogShows) {
+  Seed("Zoom", 300);
+  Launch();
+  auto faceWidth = [this] {
+    const QImage& face = form->FindElement(QStringLiteral("Im_Base"))->picture;
+    return qRound(face.width() / face.devicePixelRatio());
+  };
+  EXPECT_EQ(form->Zoom(), 3.0);
+  EXPECT_EQ(faceWidth(), 516) << "not yet: the dialog comes first";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+  QTRY_COMPARE(faceWidth(), 3 * 516);
+  EXPECT_TRUE(splash->isVisible()) << "made before PLAY";
 }
 
 TEST_F(Startup, SecondRunPreselectsTheChoiceAndShowsNoNote) {
@@ -284,6 +305,53 @@ TEST_F(Startup, TheAboutBoxFramesItsBannerRaised) {
   }
 }
 
+// The dialog's picture and the about box's banner show every pixel of the
+// stored picture for the screen's density: at twice the density the 2x
+// one, not the 1x one enlarged (also run with QT_SCALE_FACTOR=2).
+TEST_F(Startup, DialogPicturesAreAsSharpAsTheScreen) {
+  Launch();
+  const double ratio = splash->devicePixelRatioF();
+  const int scale = ratio <= 1.0 ? 1 : ratio <= 2.0 ? 2 : 3;
+  for (QWidget* window : {static_cast<QWidget*>(splash), static_cast<QWidget*>(about)}) {
+    for (const char* name : {"Im_Piccina", "Im_Foto"}) {
+      auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+      if (label == nullptr) continue;
+      SCOPED_TRACE(name);
+      const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QImage stored = LoadPictureAt(QString::fromLatin1(name), scale).convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(shown.size(), label->size() * scale);
+      ASSERT_EQ(stored.size(), shown.size());
+      long differ = 0;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != stored.pixel(x, y);
+      EXPECT_EQ(differ, 0) << "of " << shown.width() * shown.height() << " pixels at " << ratio;
+    }
+  }
+}
+
+// The read-me (F2) names every item of the menu's Options, submenus and
+// their items included, in the words of the menu.
+TEST_F(Startup, TheReadmeNamesEveryOption) {
+  QFile file(QStringLiteral(VINELARK_README));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QString readme = QString::fromUtf8(file.readAll());
+  Launch();
+  std::vector<QMenu*> menus{splash->PM_Options};
+  int named = 0;
+  while (!menus.empty()) {
+    QMenu* menu = menus.back();
+    menus.pop_back();
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      if (action->menu() != nullptr) menus.push_back(action->menu());
+      const QString caption = action->text().remove(QLatin1Char('&'));
+      EXPECT_TRUE(readme.contains(caption)) << caption.toStdString();
+      ++named;
+    }
+  }
+  EXPECT_GT(named, 0);
+}
+
 TEST(Placement, CentresTheUnitAndKeepsItsTopOnSmallScreens) {
   struct Case {
     QSize screen;
@@ -413,6 +481,45 @@ TEST_F(Running, ABeatenHiScoreReachesTheSettingsFileAndAnEqualOneDoesNot) {
   int spellings = 0;
   for (const QString& key : file.allKeys()) spellings += key.compare("hiscorea", Qt::CaseInsensitive) == 0;
   EXPECT_EQ(spellings, 1);
+}
+
+// A write the store refuses (here a folder stands where the file goes) is
+// told once in the run, in a box that does not hold up the game; the value
+// still counts for the run.
+TEST(StoreRefusal, IsToldOnceInABoxAndTheGameGoesOn) {
+  QTemporaryDir config;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+  const QString file = config.filePath(QStringLiteral("Quorvel/Tandrup.conf"));
+  ASSERT_TRUE(QDir().mkpath(file));
+  QtSettingsStore store;
+  QWidget window;
+  window.show();
+  store.SetRefusalHandler(
+      [&window](const QString& location, const QString& reason) { TellStoreRefusal(window, location, reason); });
+  auto boxes = [] {
+    std::vector<QMessageBox*> found;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box != nullptr && box->objectName() == QStringLiteral("StoreRefusal") && box->isVisible())
+        found.push_back(box);
+    }
+    return found;
+  };
+  store.WriteInteger("HiScoreA", 50);
+  EXPECT_TRUE(boxes().empty()) << "not inside the step that wrote";
+  store.WriteInteger("SoundMode", 2);
+  QTest::qWait(20);
+  const std::vector<QMessageBox*> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0]->text().contains(file)) << shown[0]->text().toStdString();
+  EXPECT_TRUE(shown[0]->text().contains(QStringLiteral("it is a folder, not a file")))
+      << shown[0]->text().toStdString();
+  EXPECT_FALSE(shown[0]->isModal());
+  EXPECT_EQ(store.ReadInteger("HiScoreA", 0), 50) << "kept for this run";
+  store.WriteInteger("FirstRun", 1);
+  QTest::qWait(20);
+  EXPECT_EQ(boxes().size(), 1u) << "once per run";
+  shown[0]->close();
 }
 
 }  // namespace

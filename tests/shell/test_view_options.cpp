@@ -9,8 +9,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,7 +169,11 @@ TEST_F(Options, ThePictureIsCopiedAndSavedAsShown) {
   QString saveTo;
   std::vector<QString> told;
   ViewOptions::Hooks hooks;
-  hooks.askSavePath = [&] { return saveTo; };
+  QString proposed;
+  hooks.askSavePath = [&](const QString& name) {
+    proposed = name;
+    return saveTo;
+  };
   hooks.tell = [&](const QString& text) { told.push_back(text); };
   ProgramRun run(hooks);
   run.options.SizeItems[1]->trigger();
@@ -185,6 +191,12 @@ TEST_F(Options, ThePictureIsCopiedAndSavedAsShown) {
   run.options.SavePicture->trigger();
   const QImage saved(saveTo, "PNG");
   EXPECT_EQ(saved.size(), shown);
+  // Named with the date and time, as a saved game is.
+  EXPECT_EQ(QFileInfo(proposed).path(), QDir::homePath());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^vinelark-\\d{4}-\\d\\d-\\d\\d-\\d{4}\\.png$"))
+                  .match(QFileInfo(proposed).fileName())
+                  .hasMatch())
+      << proposed.toStdString();
   EXPECT_EQ(qAlpha(saved.pixel(0, 0)), 0);
   // Copied again from the menu: the same picture, the jump button unpressed.
   run.options.CopyPicture->trigger();
@@ -213,7 +225,7 @@ TEST_F(Options, APictureThatCannotBeSavedSaysWhyAndLeavesTheOldOne) {
   std::vector<QString> told;
   QString saveTo;
   ViewOptions::Hooks hooks;
-  hooks.askSavePath = [&] { return saveTo; };
+  hooks.askSavePath = [&](const QString&) { return saveTo; };
   hooks.tell = [&](const QString& text) { told.push_back(text); };
   ProgramRun run(hooks);
   run.options.SizeItems[3]->trigger();  // 3x: a picture of some size

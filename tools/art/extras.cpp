@@ -146,4 +146,55 @@ QImage PaintIcon(const QImage& face, int size) {
   return out;
 }
 
+QImage PaintSmallIcon(int size) {
+  QImage out(size, size, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing);
+  // The face's units onto the square: its full height, centred across.
+  const double scale = double(size) / kFaceHeight;
+  const double left = (size - kFaceWidth * scale) / 2;
+  const auto place = [&](double x, double y) { return QPointF(left + x * scale, y * scale); };
+  const auto box = [&](const QRectF& r) { return QRectF(place(r.left(), r.top()), r.size() * scale); };
+
+  // The body: dark, lighter at the top, with a light rim so it stands out
+  // on a dark panel too.
+  const QPainterPath body = QTransform(scale, 0, 0, scale, left, 0).map(SilhouettePath());
+  p.fillPath(body, VGrad(0, size, {{0.0, QColor(70, 72, 78)}, {0.5, QColor(40, 41, 45)}, {1.0, QColor(24, 24, 27)}}));
+  p.strokePath(body, QPen(QColor(150, 152, 160), 1.0));
+
+  // The screen: a light bezel round the lit LCD, a few girders across it.
+  const ElementPlace* s = FindElement("Im_ScreenTop");
+  const QRectF screen = box(QRectF(s->x, s->y, s->w, s->h));
+  const QRectF bezel = screen.adjusted(-1.5, -1.5, 1.5, 1.5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(200, 202, 210));
+  p.drawRoundedRect(bezel, 1.5, 1.5);
+  p.fillRect(screen, VGrad(screen.top(), screen.bottom(), {{0.0, QColor(40, 92, 112)}, {1.0, QColor(22, 58, 74)}}));
+  const int girders = size >= 64 ? 4 : 3;
+  for (int i = 1; i <= girders; ++i) {
+    const double y = screen.top() + screen.height() * i / (girders + 1);
+    const double tilt = (i % 2 == 0 ? 1 : -1) * screen.height() * 0.04;
+    p.setPen(QPen(QColor(214, 160, 84), size >= 64 ? 1.4 : 1.1, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(screen.left() + screen.width() * 0.12, y - tilt), QPointF(screen.right(), y + tilt));
+  }
+
+  // The jump button, bigger than to scale so it still shows: red with a
+  // highlight, on a dark ring.
+  const ElementPlace* j = FindElement("Puls_Jump");
+  const QPointF centre = place(j->x + j->w / 2.0, j->y + j->h / 2.0);
+  const double r = size / 12.0;
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(12, 12, 14));
+  p.drawEllipse(centre, r + 1.0, r * 0.75 + 1.0);
+  QRadialGradient red(centre - QPointF(r * 0.3, r * 0.3), r * 1.3);
+  red.setColorAt(0.0, QColor(255, 120, 100));
+  red.setColorAt(0.5, QColor(224, 30, 24));
+  red.setColorAt(1.0, QColor(140, 10, 8));
+  p.setBrush(red);
+  p.drawEllipse(centre, r, r * 0.75);
+  p.end();
+  return out.convertToFormat(QImage::Format_ARGB32);
+}
+
 }  // namespace vinelark::art

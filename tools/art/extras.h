@@ -21,5 +21,9 @@ QImage PaintPiccina(const QImage& face);
 QImage PaintFoto(const QImage& litFace);
 // The unit standing in a square of `size` pixels, transparent around it.
 QImage PaintIcon(const QImage& face, int size);
+// The same unit drawn plainly for the small sizes, where the picture scaled
+// down is a blur: its silhouette, its screen and its red jump button, each
+// on whole pixels.
+QImage PaintSmallIcon(int size);
 
 }  // namespace vinelark::art

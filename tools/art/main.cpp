@@ -169,8 +169,10 @@ bool PaintAtScale(const QDir& root, const Sprites& sprites, int scale) {
   ok &= Save(PaintPiccina(shot), faceDir + QStringLiteral("Im_Piccina.jpg"), "JPG", 92);
   ok &= Save(PaintFoto(shot), faceDir + QStringLiteral("Im_Foto.jpg"), "JPG", 92);
   if (scale == 1) {
-    for (const int size : {48, 64, 128, 256})
-      ok &= Save(PaintIcon(shot, size), assets + QStringLiteral("/icons/vinelark-%1.png").arg(size), "PNG");
+    for (const int size : {48, 64, 128, 256}) {
+      const QImage icon = size <= 64 ? PaintSmallIcon(size) : PaintIcon(shot, size);
+      ok &= Save(icon, assets + QStringLiteral("/icons/vinelark-%1.png").arg(size), "PNG");
+    }
   }
   return ok;
 }

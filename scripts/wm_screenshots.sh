@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The start-up dialog and the about box of the installed program under a
+# real window manager (openbox or icewm), on a private X server: their
+# screenshots with the frames the window manager draws, and the hints they
+# give it. Fails when a window asks for more than its caption bar may hold:
+# the dialog no buttons at all, the about box a close box only. Under a
+# window manager that honours those hints (icewm), it also fails when the
+# window manager still offers what was not asked for.
+# Usage: scripts/wm_screenshots.sh BUILD_DIR WM [OUT_DIR=docs]
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+wm="$2"
+out="$(mkdir -p "${3:-docs}" && cd "${3:-docs}" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/perf/xvfb.sh"
+. "$here/../tests/installed_program.sh"
+fail() { echo "FAIL ($wm): $*"; exit 1; }
+install_program "$build"
+
+case "$wm" in
+  openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+  icewm) icewm >"$work/wm.log" 2>&1 & ;;
+  *) fail "no such window manager" ;;
+esac
+# Up once it names its check window on the root ("no such atom on any window" before).
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+for _ in $(seq 100); do wm_up && break; sleep 0.1; done
+wm_up || fail "the window manager did not start: $(cat "$work/wm.log")"
+
+# A window's client area on the screen, the frame left out.
+client_place() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+  END { print x, y }'; }
+# The Motif hints: flags, functions, decorations (as the window asked).
+motif() { xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/ //g'; }
+allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //'; }
+# The screenshot of a window with its frame: the client area grown by the
+# frame's extents (left, right, top, bottom).
+framed_shot() {
+  local id="$1" name="$2" x y l r t b
+  read -r x y <<<"$(client_place "$id")"
+  IFS=', ' read -r l r t b <<<"$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+  [ "${t:-0}" -gt 0 ] || fail "$name has no caption bar"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  import -window root -crop "$((WIDTH + l + r))x$((HEIGHT + t + b))+$((x - l))+$((y - t))" +repage \
+    "$out/$name-$wm.png"
+}
+# Offered by the window manager: none of the actions in $2 for window $1
+# (checked only where the window manager honours the hints).
+offers_none() {
+  [ "$wm" = icewm ] || return 0
+  local a
+  for a in $2; do
+    allowed "$1" | grep -q "_NET_WM_ACTION_$a" && fail "the window manager offers $a on $3: $(allowed "$1")"
+  done
+  return 0
+}
+
+(cd / && exec "$work/prefix/games/vinelark" >"$work/log" 2>&1) &
+pid=$!
+# The first visible window of that name, within 20 s.
+visible() {
+  local id=""
+  for _ in $(seq 200); do
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+dialog="$(visible 'About Vinelark')"
+[ -n "$dialog" ] || fail "no start-up dialog"
+sleep 0.5
+# Move only; a border and a caption bar, nothing on it.
+[ "$(motif "$dialog")" = "0x3,0x4,0xa,0x0,0x0" ] || fail "the dialog's hints: $(motif "$dialog")"
+offers_none "$dialog" "CLOSE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "the start-up dialog"
+framed_shot "$dialog" startup-dialog
+echo "$wm: the start-up dialog is offered: $(allowed "$dialog")"
+
+# Closing it through the window manager does nothing: only PLAY closes it.
+xdotool windowactivate --sync "$dialog" key alt+F4; sleep 0.5
+[ -n "$(xdotool search --onlyvisible --name 'About Vinelark' 2>/dev/null)" ] || fail "the start-up dialog closed"
+xdotool mousemove --window "$dialog" 187 330 click 1; sleep 0.4   # the list
+xdotool key Down Down Down Return; sleep 0.3                       # "(no sound)"
+xdotool mousemove --window "$dialog" 134 365 click 1; sleep 1      # PLAY
+xdotool key Return; sleep 1                                        # the first-run note
+main_window
+[ -n "$wid" ] || fail "no main window"
+xdotool mousemove --window "$wid" 258 300 key F1
+about="$(visible 'About the author')"
+[ -n "$about" ] || fail "no about box"
+sleep 0.5
+# Move and close; a border and a caption bar.
+[ "$(motif "$about")" = "0x3,0x24,0xa,0x0,0x0" ] || fail "the about box's hints: $(motif "$about")"
+offers_none "$about" "MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "the about box"
+if [ "$wm" = icewm ]; then allowed "$about" | grep -q _NET_WM_ACTION_CLOSE || fail "the about box cannot be closed"; fi
+framed_shot "$about" about-box
+echo "$wm: the about box is offered: $(allowed "$about")"
+
+# Closed through the window manager, the about box goes and the program stays.
+xdotool windowactivate --sync "$about" key alt+F4
+sleep 0.5
+xdotool search --onlyvisible --name 'About the author' >/dev/null && fail "the about box did not close"
+kill -0 "$pid" || fail "the program ended with the about box"
+kill "$pid"; wait "$pid" 2>/dev/null || true
