@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "stderr_line.h"
 
 namespace vinelark {
 
@@ -26,6 +29,56 @@ constexpr int kX11RepeatDelayMs = 660;
 constexpr int kX11RepeatRateHz = 25;
 
 constexpr Uint32 kSubsystems = SDL_INIT_GAMECONTROLLER;
+
+// SDL's own database holds about 2,000 lines for every system together; a
+// file beyond these is not a list of the user's pads. SDL's time to add a
+// mapping grows with the mappings it holds, so it is fed a few
+// milliseconds' (and at most 500 lines') worth at a time and the window
+// keeps answering.
+constexpr qint64 kMostMappingBytes = 4 << 20;
+constexpr int kMostMappingLines = 10000;
+constexpr int kFeedMs = 4;
+constexpr size_t kFeedLines = 500;
+
+// The lines of the mappings file for the platform SDL runs on, as SDL
+// itself picks them: a "platform:" field naming it, up to a comma. Empty,
+// with one line on stderr, when the file cannot be read or is beyond the
+// bounds.
+std::vector<QByteArray> ReadMappings(const QString& path) {
+  std::vector<QByteArray> lines;
+  // Only a plain file: opening a named pipe would wait for a writer.
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return lines;
+  QFile file(path);
+  const auto refuse = [&path](const QString& why) {
+    SayOnStderr(
+        QStringLiteral("Vinelark: the gamepad mappings file %1 %2; no mapping was taken from it.").arg(path, why));
+  };
+  if (!file.open(QIODevice::ReadOnly)) {
+    refuse(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    return lines;
+  }
+  // Read no more than the bound, whatever size the file claims.
+  const QByteArray text = file.read(kMostMappingBytes + 1);
+  if (text.size() > kMostMappingBytes) {
+    refuse(QStringLiteral("is larger than %1 MB").arg(kMostMappingBytes >> 20));
+    return lines;
+  }
+  const QByteArray platform = QByteArray(SDL_GetPlatform()).toLower();
+  const QByteArray field = "platform:";
+  for (const QByteArray& line : text.split('\n')) {
+    const qsizetype at = line.indexOf(field);
+    if (at < 0) continue;
+    const qsizetype from = at + field.size();
+    const qsizetype comma = line.indexOf(',', from);
+    if (comma < 0 || line.mid(from, comma - from).toLower() != platform) continue;
+    if (static_cast<int>(lines.size()) == kMostMappingLines) {
+      refuse(QStringLiteral("holds more than %1 lines for %2").arg(kMostMappingLines).arg(SDL_GetPlatform()));
+      return {};
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 int StickStep(int state, int value) {
   if (state > 0 && value >= kStickRelease) return 1;
@@ -71,9 +124,8 @@ Gamepad::Gamepad(const Timing& timing, const QString& mappingsPath, QObject* par
   sdlUp_ = SDL_InitSubSystem(kSubsystems) == 0;
   if (!sdlUp_) return;
 
-  if (!mappingsPath.isEmpty() && QFileInfo(mappingsPath).isFile()) {
-    userMappings_ = std::max(0, SDL_GameControllerAddMappingsFromFile(QFile::encodeName(mappingsPath).constData()));
-  }
+  pendingMappings_ = ReadMappings(mappingsPath);
+  connect(&feed_, &QTimer::timeout, this, &Gamepad::FeedMappings);
 
   poll_.setTimerType(Qt::PreciseTimer);
   connect(&poll_, &QTimer::timeout, this, [this] {
@@ -90,6 +142,30 @@ Gamepad::Gamepad(const Timing& timing, const QString& mappingsPath, QObject* par
 
   OpenNewPads();
   SetPollInterval();
+  // The first few hundred lines at once, any others as the event loop
+  // goes on.
+  FeedMappings();
+}
+
+void Gamepad::FeedMappings() {
+  QElapsedTimer spent;
+  spent.start();
+  while (fedMappings_ < pendingMappings_.size()) {
+    // 1 for a new pad, 0 for one whose mapping was replaced, -1 for a line
+    // SDL cannot read.
+    if (SDL_GameControllerAddMapping(pendingMappings_[fedMappings_].constData()) >= 0) ++userMappings_;
+    ++fedMappings_;
+    if (spent.elapsed() >= kFeedMs || fedMappings_ % kFeedLines == 0) break;
+  }
+  if (fedMappings_ < pendingMappings_.size()) {
+    if (!feed_.isActive()) feed_.start(0);
+    return;
+  }
+  feed_.stop();
+  pendingMappings_ = {};
+  fedMappings_ = 0;
+  // Pads that only the user's lines make game controllers.
+  OpenNewPads();
 }
 
 void Gamepad::WatchDevices() {
@@ -123,6 +199,7 @@ void Gamepad::SettleLook() {
 }
 
 Gamepad::~Gamepad() {
+  feed_.stop();
   poll_.stop();
   repeat_.stop();
   settle_.stop();

@@ -8,6 +8,7 @@
 // alone either way.
 #pragma once
 
+#include <QByteArray>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -48,7 +49,9 @@ class Gamepad : public QObject {
   static Timing DesktopTiming();
   // The user's own SDL mappings: gamecontrollerdb.txt in the program's
   // config folder, $XDG_CONFIG_HOME/Quorvel/gamecontrollerdb.txt (usually
-  // ~/.config/Quorvel/) on Linux, %APPDATA%\Quorvel\ on Windows.
+  // ~/.config/Quorvel/) on Linux, %APPDATA%\Quorvel\ on Windows. Only its
+  // lines for this platform are taken, and none from a file of more than
+  // 4 MB or 10,000 such lines (one line on stderr says why).
   static QString UserMappingsPath();
 
   explicit Gamepad(QObject* parent = nullptr);
@@ -62,7 +65,9 @@ class Gamepad : public QObject {
   bool Available() const { return sdlUp_; }
   // Names of the open pads, in the order they were connected.
   QStringList PadNames() const;
-  // Mappings read from the mappings file (0 when there is none).
+  // Lines of the mappings file SDL has taken so far, new pads or changed
+  // ones (0 when there is none).
+  // Those the constructor has no time for follow from the event loop.
   int UserMappings() const { return userMappings_; }
   // How many times the poll timer has woken the program.
   int PollWakeups() const { return wakeups_; }
@@ -111,6 +116,7 @@ class Gamepad : public QObject {
   void Release(Control c);
   void Repeat();
   void SetPollInterval();
+  void FeedMappings();
   void WatchDevices();
   void DevicesChanged();
   void SettleLook();
@@ -123,6 +129,10 @@ class Gamepad : public QObject {
   Controls held_ = 0;
   QTimer poll_;
   QTimer repeat_;
+  // The user's mapping lines still to give SDL, from fedMappings_ on.
+  std::vector<QByteArray> pendingMappings_;
+  size_t fedMappings_ = 0;
+  QTimer feed_;
   QTimer settle_;  // the looks after a change in the device folder
   size_t settleStep_ = 0;
   QFileSystemWatcher devices_;

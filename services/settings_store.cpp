@@ -11,12 +11,14 @@
 #include <QThread>
 #include <QVariant>
 #include <cstdio>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
 
 #include "settings_text.h"
+#include "stderr_line.h"
 
 namespace vinelark {
 
@@ -47,10 +49,15 @@ QString DescribeAccessProblem(const QString& path) {
 
 // QSettings waits for ever for its lock. A writer holds it for a moment
 // only, so one that is still there after a second belongs to a dead run
-// (or is not a lock at all) and is cleared; false when that fails too.
-bool LockCanBeTaken(const QString& path) {
+// (or is not a lock at all) and is cleared. What stands in the way when
+// that fails too, or nothing.
+QString LockProblem(const QString& path) {
   const QString name = path + QStringLiteral(".lock");
-  if (!RegularOrAbsent(name)) return false;
+  const QString quoted = QStringLiteral("its lock \"%1\"").arg(name);
+  // A lock is a plain file; a link that leads nowhere is nobody's lock,
+  // but QLockFile can neither take nor clear it.
+  if (QFileInfo(name).isSymLink() && !QFileInfo::exists(name)) return quoted + QStringLiteral(" is a link to nothing");
+  if (!RegularOrAbsent(name)) return quoted + QStringLiteral(" is not a regular file");
   QLockFile lock(name);
   lock.setStaleLockTime(1000);
   // Tried often rather than waited on: QLockFile's own waits grow longer
@@ -60,14 +67,14 @@ bool LockCanBeTaken(const QString& path) {
   do {
     if (lock.tryLock(0)) {
       lock.unlock();
-      return true;
+      return {};
     }
     // Only a lock somebody holds blocks; a folder that is missing or cannot
     // be written is QSettings' to make or to refuse.
-    if (lock.error() != QLockFile::LockFailedError) return true;
+    if (lock.error() != QLockFile::LockFailedError) return {};
     QThread::msleep(5);
   } while (waited.elapsed() < 1500);
-  return false;
+  return quoted + QStringLiteral(" is held and cannot be cleared");
 }
 
 // A free name beside path for a damaged file: NAME.damaged, then
@@ -95,9 +102,27 @@ bool ParsesNow(const QString& path) {
   return look.status() == QSettings::NoError;
 }
 
-void SayOnStderr(const QString& line) {
-  std::fputs((line + QStringLiteral("\n")).toLocal8Bit().constData(), stderr);
-  std::fflush(stderr);
+// The values this program keeps. A file that holds any other is somebody
+// else's.
+const char* const kOwnNames[] = {"SoundMode", "FirstRun", "HiScoreA", "HiScoreB", "Zoom", "UnlitSegments", "OnTop"};
+constexpr qint64 kMostOwnBytes = 1 << 20;
+
+// Whether text is plainly a settings file of ours: every line a blank, a
+// comment, a section, or NAME=VALUE in the general section with a name
+// of ours.
+bool HoldsOnlyOurValues(const QByteArray& text, const std::function<bool(const QString&)>& ours) {
+  bool inGeneral = true;
+  for (const QByteArray& raw : text.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith(';')) continue;
+    if (line.startsWith('[') && line.endsWith(']')) {
+      inGeneral = line == "[General]";
+      continue;
+    }
+    const qsizetype equals = line.indexOf('=');
+    if (equals <= 0 || !inGeneral || !ours(QString::fromUtf8(line.left(equals).trimmed()))) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -144,6 +169,7 @@ QString QtSettingsStore::FindKey(const std::string& name) const {
 }
 
 int QtSettingsStore::ReadInteger(const std::string& name, int defaultValue) {
+  asked_.insert(SettingKey(name));
   // A value that could not be saved still counts for this run.
   if (const auto kept = unsaved_.find(SettingKey(name)); kept != unsaved_.end()) return kept->second;
   if (!Ready()) return defaultValue;
@@ -170,31 +196,80 @@ void QtSettingsStore::Store(const QString& name, const QString& text) {
   settings_->sync();
 }
 
-// A file QSettings cannot parse would be replaced by the first write; it
-// may be hand-edited or somebody else's, so it goes aside first, and the
-// values that could be read go on in a new file. Only the bytes are copied
+bool QtSettingsStore::OurName(const QString& name) const {
+  const std::string key = SettingKey(name.toStdString());
+  if (asked_.count(key) != 0) return true;
+  for (const char* own : kOwnNames) {
+    if (key == SettingKey(own)) return true;
+  }
+  return false;
+}
+
+// The file goes aside under a free name; the values that could be read
+// (only ours when onlyOurs) go on in a new file. Only the bytes are copied
 // when it is a link: what it points to stays as it is, and a plain file of
-// ours takes the link's place.
-QString QtSettingsStore::SetAsideDamaged() {
+// ours takes the link's place. The name it went to, empty when it could
+// not be moved.
+QString QtSettingsStore::SetAside(bool onlyOurs) {
   std::vector<std::pair<QString, QVariant>> readable;
   for (const QString& key : settings_->allKeys()) {
-    if (!key.isEmpty()) readable.emplace_back(key, settings_->value(key));
+    if (!key.isEmpty() && (!onlyOurs || OurName(key))) readable.emplace_back(key, settings_->value(key));
   }
   const QString aside = FreeDamagedName(path_);
   const bool moved =
       QFileInfo(path_).isSymLink() ? QFile::copy(path_, aside) && QFile::remove(path_) : QFile::rename(path_, aside);
-  if (!moved) return QStringLiteral("the file holds unreadable lines and could not be kept aside");
-  SayOnStderr(QStringLiteral("Vinelark: the settings file %1 holds lines that cannot be read; it was kept as %2.")
-                  .arg(path_, aside));
+  if (!moved) return {};
   Open();
   for (const auto& [key, value] : readable) settings_->setValue(key, value);
+  return aside;
+}
+
+// A file QSettings cannot parse would be replaced by the first write; it
+// may be hand-edited or somebody else's, so it goes aside first.
+QString QtSettingsStore::SetAsideDamaged() {
+  const QString aside = SetAside(false);
+  if (aside.isEmpty()) return QStringLiteral("the file holds unreadable lines and could not be kept aside");
+  SayOnStderr(QStringLiteral("Vinelark: the settings file %1 holds lines that cannot be read; it was kept as %2.")
+                  .arg(path_, aside));
+  return {};
+}
+
+// A link is written through only to a settings file of ours. Another
+// program's file is left as it is, a copy of it kept aside, and a link
+// that leads nowhere makes way for a file of ours rather than creating
+// whatever it names.
+QString QtSettingsStore::LeaveForeignLink() {
+  const QFileInfo file(path_);
+  if (!file.isSymLink()) return {};
+  const QString target = file.symLinkTarget();
+  if (!file.exists()) {
+    if (!QFile::remove(path_)) return QStringLiteral("it is a link to nothing and cannot be replaced");
+    SayOnStderr(
+        QStringLiteral("Vinelark: the settings file %1 was a link to %2, which does not exist; a file of its own "
+                       "took its place.")
+            .arg(path_, target));
+    Open();
+    return {};
+  }
+  QFile theirs(path_);
+  if (!theirs.open(QIODevice::ReadOnly)) return {};  // QSettings tells what is wrong with it
+  // Ours is a few lines long: a file beyond this is somebody else's.
+  const QByteArray text = theirs.read(kMostOwnBytes + 1);
+  theirs.close();
+  if (text.size() <= kMostOwnBytes && HoldsOnlyOurValues(text, [this](const QString& name) { return OurName(name); }))
+    return {};
+  const QString aside = SetAside(true);
+  if (aside.isEmpty()) return QStringLiteral("it is a link to another program's file and could not be replaced");
+  SayOnStderr(QStringLiteral("Vinelark: the settings file %1 is a link to %2, which is not a settings file of this "
+                             "program; that file was left as it is, a copy of it kept as %3.")
+                  .arg(path_, target, aside));
   return {};
 }
 
 // Writes to the file; what went wrong, or nothing.
 QString QtSettingsStore::Save(const QString& name, const QString& text) {
   if (!Ready()) return DescribeAccessProblem(path_);
-  if (!LockCanBeTaken(path_)) return QStringLiteral("its lock \"%1.lock\" is held and cannot be cleared").arg(path_);
+  if (const QString problem = LockProblem(path_); !problem.isEmpty()) return problem;
   // Read first so that other spellings written meanwhile are found too;
   // the keys make QSettings read, which tells a damaged file.
   settings_->sync();
@@ -205,6 +280,7 @@ QString QtSettingsStore::Save(const QString& name, const QString& text) {
     const QString problem = ParsesNow(path_) ? (Open(), QString()) : SetAsideDamaged();
     if (!problem.isEmpty()) return problem;
   }
+  if (const QString problem = LeaveForeignLink(); !problem.isEmpty()) return problem;
   Store(name, text);
   if (settings_->status() == QSettings::NoError) return {};
   const QString problem = DescribeAccessProblem(path_);
@@ -215,6 +291,7 @@ QString QtSettingsStore::Save(const QString& name, const QString& text) {
 }
 
 void QtSettingsStore::WriteInteger(const std::string& name, int value) {
+  asked_.insert(SettingKey(name));
   const QString problem = Save(QString::fromStdString(name), QString::number(value));
   if (problem.isEmpty()) {
     unsaved_.erase(SettingKey(name));

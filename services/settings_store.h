@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <QString>
@@ -30,7 +31,10 @@ class QtSettingsStore : public SettingsStore {
   // A refused write is reported once on stderr; the program goes on with
   // the value kept for this run. Only a regular file (or a link to one) is
   // read or written, and no write waits long for the lock. A file that does
-  // not parse is kept aside as Tandrup.conf.damaged before the first write.
+  // not parse is kept aside as Tandrup.conf.damaged before the first write,
+  // and so is a copy of what a link leads to unless it holds only values of
+  // ours: only then is the link written through. A link to nothing is
+  // replaced by a file, never followed.
   void WriteInteger(const std::string& name, int value) override;
 
   // Told of the first refused write of the run (where the values live and
@@ -50,7 +54,10 @@ class QtSettingsStore : public SettingsStore {
   QString FindKey(const std::string& name) const;
   void Store(const QString& name, const QString& text);
   QString Save(const QString& name, const QString& text);
+  bool OurName(const QString& name) const;
+  QString SetAside(bool onlyOurs);
   QString SetAsideDamaged();
+  QString LeaveForeignLink();
   void ReportWriteFailure(const QString& reason);
 
   // Null while the file is something QSettings must not open.
@@ -58,6 +65,8 @@ class QtSettingsStore : public SettingsStore {
   QString path_;
   // Refused writes this run, by SettingKey.
   std::map<std::string, int> unsaved_;
+  // Every name asked for this run, by SettingKey: values of ours too.
+  std::set<std::string> asked_;
   bool writeFailed_ = false;
   RefusalHandler onRefusal_;
 };

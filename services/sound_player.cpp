@@ -43,42 +43,49 @@ uint32_t Le32(const unsigned char* p) {
 }
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// Walks the chunks after "RIFF size WAVE" (rw stands just past them) and
-// tells whether the format and length they claim fit a sample. A header
-// that is merely broken passes here: the mixer refuses it itself.
+// SDL gives up on a file with more chunks than this: so does the check.
+constexpr int kMostChunks = 10000;
+
+// Walks the chunks after "RIFF size WAVE" (rw stands just past them), up
+// to the end of the file, and tells whether the first format and data
+// chunks are there and claim a format and length that fit a sample. The
+// mixer takes the first of each wherever they lie, so none may be missed.
 bool PlausibleWave(SDL_RWops* rw) {
   const Sint64 fileSize = SDL_RWsize(rw);
   uint32_t channels = 0, rate = 0, bits = 0;
   bool haveFormat = false;
-  for (int chunk = 0; chunk < 64; ++chunk) {
+  Sint64 dataBytes = -1;
+  Sint64 at = SDL_RWtell(rw);
+  for (int chunk = 0; chunk < kMostChunks && !(haveFormat && dataBytes >= 0); ++chunk) {
     unsigned char head[8];
-    if (SDL_RWread(rw, head, 1, sizeof head) != sizeof head) return true;
+    if (at + static_cast<Sint64>(sizeof head) > fileSize || SDL_RWseek(rw, at, RW_SEEK_SET) != at ||
+        SDL_RWread(rw, head, 1, sizeof head) != sizeof head)
+      break;
     const uint32_t size = Le32(head + 4);
-    const Sint64 start = SDL_RWtell(rw);
-    if (std::memcmp(head, "fmt ", 4) == 0) {
+    const Sint64 start = at + static_cast<Sint64>(sizeof head);
+    if (!haveFormat && std::memcmp(head, "fmt ", 4) == 0) {
       unsigned char fmt[16];
-      if (size < sizeof fmt || SDL_RWread(rw, fmt, 1, sizeof fmt) != sizeof fmt) return true;
+      if (size < sizeof fmt || SDL_RWread(rw, fmt, 1, sizeof fmt) != sizeof fmt) return false;
       channels = Le16(fmt + 2);
       rate = Le32(fmt + 4);
       bits = Le16(fmt + 14);
       haveFormat = true;
-      if (rate < kLowestRate || rate > kHighestRate) return false;
-    } else if (std::memcmp(head, "data", 4) == 0) {
-      if (!haveFormat || channels == 0) return true;
-      const double bytes = static_cast<double>(std::min<Sint64>(size, fileSize - start));
-      // Compressed formats give fewer bits per sample: more frames.
-      const double frames = bytes * 8.0 / (std::max<uint32_t>(bits, 1) * channels);
-      const double seconds = frames / rate;
-      int outRate = 0, outChannels = 0;
-      Uint16 outFormat = 0;
-      if (Mix_QuerySpec(&outRate, &outFormat, &outChannels) == 0) return true;
-      const double converted = seconds * outRate * outChannels * (SDL_AUDIO_BITSIZE(outFormat) / 8);
-      return seconds <= kLongestSeconds && converted <= kLargestBytes;
+    } else if (dataBytes < 0 && std::memcmp(head, "data", 4) == 0) {
+      dataBytes = std::min<Sint64>(size, fileSize - start);
     }
     // Chunks are padded to an even length.
-    if (SDL_RWseek(rw, start + size + (size & 1), RW_SEEK_SET) < 0) return true;
+    at = start + size + (size & 1);
   }
-  return true;
+  if (!haveFormat || dataBytes < 0 || channels == 0) return false;
+  if (rate < kLowestRate || rate > kHighestRate) return false;
+  // Compressed formats give fewer bits per sample: more frames.
+  const double frames = static_cast<double>(dataBytes) * 8.0 / (std::max<uint32_t>(bits, 1) * channels);
+  const double seconds = frames / rate;
+  int outRate = 0, outChannels = 0;
+  Uint16 outFormat = 0;
+  if (Mix_QuerySpec(&outRate, &outFormat, &outChannels) == 0) return false;
+  const double converted = seconds * outRate * outChannels * (SDL_AUDIO_BITSIZE(outFormat) / 8);
+  return seconds <= kLongestSeconds && converted <= kLargestBytes;
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ class SoundPlayer : public SoundSink {
 
   // Opens the output (22050 Hz, 64 voices) and loads SOUND/<name>.wav for
   // every sample, relative to the current directory. True when Start
-  // loaded; any other sample that fails stays silent. A file whose header
-  // claims a rate outside 4,000-192,000 Hz, or more than 30 s or 16 MB of
-  // converted sound, counts as broken.
+  // loaded; any other sample that fails stays silent. A file without a
+  // format and a data chunk within its first 10,000 chunks, or whose
+  // format claims a rate outside 4,000-192,000 Hz, or more than 30 s or
+  // 16 MB of converted sound, counts as broken.
   bool InitSound(int output);
   // A new voice on a free channel; voices already sounding go on.
   void Play(Sample s) override;

@@ -4,7 +4,9 @@
 # other way); launch_program starts it and waits for the start-up dialog
 # ($pid, and the dialog's place $dx $dy); past_dialog picks
 # "(no sound)", presses PLAY and dismisses the first-run note; main_window
-# finds the unit ($wid, $mx $my); start_program does all three.
+# finds the unit ($wid, $mx $my); start_program does all three. They wait
+# for what they need to see, not for a time, so a busy machine only makes
+# them slower.
 install_program() {
   cmake --install "$1" --prefix "$work/prefix" >/dev/null
   fresh_home
@@ -18,7 +20,7 @@ launch_program() {
   (cd / && exec "$work/prefix/games/vinelark" >"$work/log" 2>&1) &
   pid=$!
   local dialog
-  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
+  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | sed -n 1p)"
   [ -n "$dialog" ] || { echo "no start-up dialog"; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   dx=$X dy=$Y
@@ -26,8 +28,28 @@ launch_program() {
 past_dialog() {
   xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; sleep 0.4   # open the list
   xdotool key Down Down Down Return; sleep 0.3                        # "(no sound)"
-  xdotool mousemove $((dx + 134)) $((dy + 365)) click 1; sleep 1      # PLAY
-  xdotool mousemove 512 384 key Return; sleep 1                       # the note, centred
+  play_and_wait
+}
+# Presses PLAY and waits until the unit has left its place off the screens,
+# dismissing the first-run note (any other window with the unit's title,
+# centred) when it comes; 30 s at most.
+play_and_wait() {
+  local title='Vinelark \(Ortix, Tabletop\) Simulator' unit w
+  unit=" $(xdotool search --name "$title" 2>/dev/null | tr '\n' ' ') "
+  xdotool mousemove $((dx + 134)) $((dy + 365)) click 1
+  for _ in $(seq 300); do
+    for w in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
+      X=-99999 Y=-99999 WIDTH=0 HEIGHT=0
+      eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+      case "$unit" in
+        *" $w "*) [ $((X + WIDTH)) -gt 0 ] && [ $((Y + HEIGHT)) -gt 0 ] && { sleep 0.3; return 0; } ;;
+        *) xdotool mousemove 512 384 key Return; sleep 0.3 ;;
+      esac
+    done
+    sleep 0.1
+  done
+  echo "the unit did not show after PLAY"
+  exit 1
 }
 # The main window: the one with the program's title, 516x579 unless another
 # size is given (main_window W H).
@@ -39,6 +61,15 @@ main_window() {
     [ "$WIDTH" = "$width" ] && [ "$HEIGHT" = "$height" ] && { wid=$w mx=$X my=$Y; }
   done
   return 0
+}
+# main_window once the unit is no longer where it waits for PLAY; 30 s at
+# most.
+main_window_placed() {
+  for _ in $(seq 300); do
+    main_window "$@"
+    [ -n "$wid" ] && [ "$mx $my" != "-500 -800" ] && return 0
+    sleep 0.1
+  done
 }
 start_program() {
   launch_program

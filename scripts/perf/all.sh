@@ -25,4 +25,5 @@ run gamepad.sh
 run exit_time.sh 5 0
 run exit_time.sh 5 2
 run big_playback.sh
+run gamepad_mappings.sh 15
 exit $status

@@ -12,7 +12,7 @@ export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
 
 "$probe" 100 100 >"$work/probe.log" 2>&1 &
-wid="$(xdotool search --sync --onlyvisible --name 'Vinelark probe' | head -1)"
+wid="$(xdotool search --sync --onlyvisible --name 'Vinelark probe' | sed -n 1p)"
 sleep 0.5
 
 # The shape: xwininfo reports shape extents other than the full window.

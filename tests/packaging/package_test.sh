@@ -24,14 +24,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
-# Read whole before looking: a reader that stops early (head, grep -q) would
-# leave dpkg-deb to die of SIGPIPE, which pipefail counts as a failure.
+# Fields read whole first: under pipefail a reader that stops early (head,
+# grep -q) can fail the writer with SIGPIPE, now and then, on a busy machine.
 description="$(field Description)"
 [[ "${description%%$'\n'*}" == *game* ]] || fail "Description: ${description%%$'\n'*}"
-[ "$(field Description | wc -l)" -ge 3 ] || fail "no long description"
+[ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description"
 # Computed from the binaries: the libraries both programs link.
+depends="$(field Depends | tr ',' '\n')"
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-mixer-2.0-0; do
-  [[ ",$(field Depends)" == *", $lib "* || ",$(field Depends)" == *",$lib "* ]] || fail "Depends lacks $lib: $(field Depends)"
+  grep -q "^ *$lib " <<<"$depends" || fail "Depends lacks $lib: $(field Depends)"
 done
 dpkg-deb -I "$deb" >"$work/info" || fail "dpkg-deb -I"
 grep -q "Installed-Size:" "$work/info" || fail "no Installed-Size"
@@ -83,7 +84,7 @@ head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-ma
   fail "copyright: not machine-readable"
 grep -qx 'Files: \*' "$copyright" && grep -qx 'License: Expat' "$copyright" || fail "copyright: no licence for every file"
 grep -q '^ Permission is hereby granted, free of charge' "$copyright" || fail "copyright: no licence text"
-zcat "$usr/share/doc/vinelark/changelog.gz" | head -1 | grep -q "^vinelark ($version) " || fail "changelog: not $version"
+zcat "$usr/share/doc/vinelark/changelog.gz" | sed -n 1p | grep -q "^vinelark ($version) " || fail "changelog: not $version"
 
 # Both pages render, without a warning from groff, with their sections.
 for page in vinelark vinelark-replay; do

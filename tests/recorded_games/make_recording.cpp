@@ -74,27 +74,21 @@ class Session : public SoundSink, public SettingsStore {
   }
 
   // The inputs, at the current moment.
-  void Power() {
-    Input("power", [&] { engine_.Puls_GameOnClick(); });
-  }
+  void Power() { Take({Input::Kind::Power}); }
   void Game() {
-    Input("game", [&] { engine_.Puls_GameMouseDown(); });
+    Take({Input::Kind::Game});
     mode_ = mode_ == 1 ? 2 : 1;
   }
-  void StartDown() {
-    Input("start down", [&] { engine_.Puls_StartMouseDown(); });
-  }
+  void StartDown() { Take({Input::Kind::StartDown}); }
   void StartUp() {
     gameStarting_ = true;
-    Input("start up", [&] { engine_.Puls_StartMouseUp(); });
+    Take({Input::Kind::StartUp});
     gameStarting_ = false;
   }
-  void Reset() {
-    Input("reset", [&] { engine_.PM_8HiscoreClick(); });
-  }
+  void Reset() { Take({Input::Kind::Reset}); }
   void Tap(Key key) {
-    Input(std::string("key ") + KeyName(key) + " down", [&] { engine_.FormKeyDown(key); });
-    Input(std::string("key ") + KeyName(key) + " up", [&] { engine_.FormKeyUp(key); });
+    Take({Input::Kind::KeyDown, key});
+    Take({Input::Kind::KeyUp, key});
     if (key == Key::Ctrl) CountJumpOverRubber();
   }
   // Start pressed and let go: a new game when idle or in the game-over display.
@@ -105,7 +99,7 @@ class Session : public SoundSink, public SettingsStore {
   }
 
   void Wait(int64_t ms) { clock_.Advance(ms); }
-  void Note(const std::string& text) { lines_.push_back("# " + std::to_string(Now()) + ": " + text); }
+  void Note(const std::string& text) { body_ += "# " + std::to_string(Now()) + ": " + text + "\n"; }
   int64_t Now() const { return clock_.Now(); }
 
   // Lets time pass without input until `done` holds (looked at every 10 ms).
@@ -170,15 +164,14 @@ class Session : public SoundSink, public SettingsStore {
     out << "#\n# Seen while recording (times in ms):\n";
     for (const std::string& line : Summary()) out << "#   " << line << '\n';
     out << '\n';
-    for (const auto& [name, value] : settings_) out << "setting " << name << ' ' << value << '\n';
-    for (size_t i = 0; i < draws_.draws.size(); i += 40) {
-      out << "random";
-      for (size_t j = i; j < draws_.draws.size() && j < i + 40; ++j) out << ' ' << draws_.draws[j];
-      out << '\n';
-    }
-    for (const std::string& line : lines_) out << line << '\n';
-    out << Now() << " end\n";
-    return out.str();
+    // The rest in the codec's own words, as the window's recorder writes it.
+    std::string text;
+    ReplayWriter writer(text);
+    for (const auto& [name, value] : settings_) writer.Setting(name, value);
+    writer.Randoms(draws_.draws);
+    text += body_;
+    writer.Timed({Now(), {Input::Kind::End}});
+    return out.str() + text;
   }
 
   // Replays the file and compares its sounds and writes with what was seen.
@@ -230,9 +223,10 @@ class Session : public SoundSink, public SettingsStore {
     for (const auto& [name, value] : settings) store.SetText(name, value);
     return store;
   }
-  void Input(const std::string& words, const std::function<void()>& apply) {
-    lines_.push_back(std::to_string(Now()) + " " + words);
-    apply();
+  // An input at the current moment, kept as its replay line.
+  void Take(const Input& input) {
+    ReplayWriter(body_).Timed({Now(), input});
+    engine_.Apply(input);
   }
 
   bool ManAt(int& col, int& row) const { return testing::ManShownAt(display_, col, row); }
@@ -309,7 +303,7 @@ class Session : public SoundSink, public SettingsStore {
   WatchedDisplay display_;
   testing::Bot bot_;
 
-  std::vector<std::string> lines_;    // inputs and notes, in time order
+  std::string body_;                  // inputs and notes, in time order
   std::vector<std::string> outputs_;  // sounds and writes as the trace words them
   std::map<Sample, int> sounds_;
   int mode_ = 1;

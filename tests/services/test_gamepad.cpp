@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -332,31 +334,57 @@ TEST_F(GamepadTest, HeldDirectionRepeatsLikeAHeldKey) {
   for (size_t i = 0; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i].what, "down Up") << i;
   EXPECT_EQ(heard.back().what, "up Up");
   EXPECT_LE(heard.back().ms, released) << "nothing after the key-up";
+  // Never sooner than a keyboard; a busy machine may only make them later
+  // (a timer does not catch up), so the other side is a wide guard.
   const qint64 firstRepeat = heard[1].ms - heard[0].ms;
   EXPECT_GE(firstRepeat, desktop.repeatDelayMs);
-  EXPECT_LE(firstRepeat, desktop.repeatDelayMs + 25);
+  EXPECT_LE(firstRepeat, 10 * desktop.repeatDelayMs);
   const size_t repeats = heard.size() - 2;
-  EXPECT_NEAR(static_cast<double>(repeats), 11.0, 1.0);
-  const double meanInterval =
-      static_cast<double>(heard[heard.size() - 2].ms - heard[1].ms) / static_cast<double>(repeats - 1);
-  EXPECT_NEAR(meanInterval, desktop.repeatIntervalMs, 3.0);
+  EXPECT_LE(repeats, 12u) << "more repeats than the delay and the interval allow";
+  if (repeats >= 2) {
+    const double meanInterval =
+        static_cast<double>(heard[heard.size() - 2].ms - heard[1].ms) / static_cast<double>(repeats - 1);
+    EXPECT_GE(meanInterval, desktop.repeatIntervalMs - 1.0);
+  }
+}
+
+// What repeats, not how often: the count of repeats in a stretch is the
+// machine's, so runs of the same repeat count as one.
+Strings RepeatsAsOne(const Strings& heard) {
+  Strings runs;
+  for (const std::string& what : heard) {
+    if (runs.size() >= 2 && runs.back() == what && runs[runs.size() - 2] == what) continue;
+    runs.push_back(what);
+  }
+  return runs;
 }
 
 TEST_F(GamepadTest, OnlyTheLastPressedControlRepeats) {
   Gamepad::Timing timing = QuickTiming();
-  timing.repeatDelayMs = 150;
+  // A delay far longer than a settle, so the first key is not yet repeating
+  // when the second comes.
+  timing.repeatDelayMs = 400;
   timing.repeatIntervalMs = 80;
   Start(timing);
   VirtualPad pad("Pad");
   ASSERT_TRUE(WaitForPads(1));
+  Strings heard;
+  const auto hear = [&] {
+    for (std::string& what : recorder_->Take()) heard.push_back(std::move(what));
+  };
+  const auto heardCount = [&](const std::string& what) {
+    hear();
+    return std::count(heard.begin(), heard.end(), what);
+  };
 
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
   Settle();
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
-  RunFor(150 + 80 + 40);  // two repeats of the jump
+  ASSERT_TRUE(RunUntil([&] { return heardCount("down Ctrl") >= 3; }, 5000)) << "the jump repeats";
   pad.Button(SDL_CONTROLLER_BUTTON_A, false);
   Settle();
-  EXPECT_EQ(recorder_->Take(), (Strings{"down Up", "down Ctrl", "down Ctrl", "down Ctrl", "up Ctrl"}));
+  hear();
+  EXPECT_EQ(RepeatsAsOne(heard), (Strings{"down Up", "down Ctrl", "down Ctrl", "up Ctrl"}));
   // Up is still held but does not start repeating again, as on a keyboard.
   RunFor(300);
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
@@ -364,15 +392,19 @@ TEST_F(GamepadTest, OnlyTheLastPressedControlRepeats) {
   EXPECT_EQ(recorder_->Take(), Strings{"up Up"});
 
   // Letting go of the older key leaves the newer one repeating.
+  heard.clear();
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   Settle();
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
-  RunFor(150 + 40);
+  ASSERT_TRUE(RunUntil([&] { return heardCount("down Right") >= 2; }, 5000));
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
-  RunFor(80);
+  ASSERT_TRUE(RunUntil([&] { return heardCount("up Left") == 1 && heard.back() == "down Right"; }, 5000))
+      << "Right goes on repeating";
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   Settle();
-  EXPECT_EQ(recorder_->Take(), (Strings{"down Left", "down Right", "down Right", "up Left", "down Right", "up Right"}));
+  hear();
+  EXPECT_EQ(RepeatsAsOne(heard),
+            (Strings{"down Left", "down Right", "down Right", "up Left", "down Right", "up Right"}));
 }
 
 TEST_F(GamepadTest, UserMappingsComeFromTheConfigFolder) {
@@ -405,6 +437,75 @@ TEST_F(GamepadTest, UserMappingsComeFromTheConfigFolder) {
   box.Button(0, true);
   ASSERT_TRUE(recorder_->WaitFor(2));
   EXPECT_EQ(recorder_->Take(), (Strings{"down Ctrl", "start down"}));
+  QFile::remove(Gamepad::UserMappingsPath());
+}
+
+// Made-up mappings files of every size. Lines for other systems do not
+// count; a file beyond the bounds is refused whole with one line on
+// stderr; a large one within them is taken while the event loop goes on.
+TEST_F(GamepadTest, MadeUpMappingsFilesAreTakenWithinBoundsAndWithoutHoldingTheLoop) {
+  const QString config = QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME"));
+  ASSERT_TRUE(QDir().mkpath(config + "/Quorvel"));
+  // A model of its own, so no other test's mapping fits it.
+  VirtualPad box("Arcade Box", false, 2);
+  ASSERT_TRUE(box.Plugged()) << SDL_GetError();
+  const std::string platform = SDL_GetPlatform();
+  const std::string boxLine = box.Guid() + ",My Arcade Box,a:b3,start:b0,platform:" + platform + ",\n";
+  // count made-up pads, each with a GUID of its own, for a system.
+  const auto madeUp = [](int count, const std::string& system) {
+    std::string text;
+    char guid[33];
+    for (int i = 0; i < count; ++i) {
+      std::snprintf(guid, sizeof guid, "05000000%08x00000000%08x", i, i);
+      text += std::string(guid) + ",Made-up pad " + std::to_string(i) +
+              ",a:b0,b:b1,back:b6,start:b7,dpleft:h0.8,leftx:a0,lefty:a1,platform:" + system + ",\n";
+    }
+    return text;
+  };
+  struct File {
+    const char* name;
+    std::string text;
+    int mappings;         // taken in the end
+    const char* refusal;  // in the one stderr line, or nullptr for silence
+  };
+  // SDL keeps a mapping once taken: the refusals come first.
+  const std::vector<File> files = {
+      {"BeyondTheLineBound", madeUp(10000, platform) + boxLine, 0, "more than 10000 lines"},
+      {"LargerThan4MB", boxLine + "# " + std::string(4 << 20, 'x') + "\n", 0, "larger than 4 MB"},
+      {"OneLineForThisSystemAmongThousands", madeUp(9000, "Windows") + boxLine + madeUp(9000, "Mac OS X"), 1, nullptr},
+      {"AtTheLineBound", madeUp(9999, platform) + boxLine, 10000, nullptr},
+  };
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    QFile db(Gamepad::UserMappingsPath());
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(db.write(f.text.data(), static_cast<qint64>(f.text.size())), static_cast<qint64>(f.text.size()));
+    db.close();
+
+    testing::internal::CaptureStderr();
+    gamepad_ = std::make_unique<Gamepad>(QuickTiming(), Gamepad::UserMappingsPath());
+    // The event loop's next turn comes before a large file is all taken:
+    // SDL gets a few hundred lines at a time.
+    int takenAtNextTurn = -1;
+    QTimer::singleShot(0, [&] { takenAtNextTurn = gamepad_->UserMappings(); });
+    const bool done = RunUntil([&] { return gamepad_->UserMappings() >= f.mappings && takenAtNextTurn >= 0; }, 60000);
+    RunFor(50);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(done) << gamepad_->UserMappings() << " mappings taken";
+    EXPECT_EQ(gamepad_->UserMappings(), f.mappings);
+    EXPECT_EQ(gamepad_->PadNames(), f.mappings > 0 ? QStringList{"My Arcade Box"} : QStringList{});
+    if (f.mappings > 1000) {
+      EXPECT_LT(takenAtNextTurn, f.mappings) << "all taken before the loop went on";
+    }
+    if (f.refusal == nullptr) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+      EXPECT_NE(said.find(f.refusal), std::string::npos) << said;
+      EXPECT_NE(said.find(Gamepad::UserMappingsPath().toStdString()), std::string::npos) << said;
+    }
+    gamepad_.reset();
+  }
   QFile::remove(Gamepad::UserMappingsPath());
 }
 

@@ -319,6 +319,7 @@ TEST_F(SettingsFaultsTest, HostileFilesNeitherHangNorGetOverwrittenAndAreReporte
     const char* name;
     std::function<bool(const QString& outside)> make;  // false: cannot here
     Outcome outcome;
+    const char* says;  // what the report names as the reason
   };
   const std::vector<Hostile> cases = {
       {"Garbage",
@@ -326,7 +327,7 @@ TEST_F(SettingsFaultsTest, HostileFilesNeitherHangNorGetOverwrittenAndAreReporte
          PutFile(unparsable);
          return true;
        },
-       Outcome::KeptAside},
+       Outcome::KeptAside, "cannot be read"},
       {"LinkToAFileOutside",
        [&, this](const QString& outside) {
          QFile file(outside);
@@ -334,21 +335,26 @@ TEST_F(SettingsFaultsTest, HostileFilesNeitherHangNorGetOverwrittenAndAreReporte
          file.close();
          return QDir().mkpath(Folder()) && QFile::link(outside, File());
        },
-       Outcome::KeptAside},
+       Outcome::KeptAside, "cannot be read"},
       {"NamedPipe",
        [this](const QString&) {
          return QDir().mkpath(Folder()) && mkfifo(QFile::encodeName(File()).constData(), 0644) == 0;
        },
-       Outcome::Refused},
+       Outcome::Refused, "not a regular file"},
       // The null device; making one needs root.
       {"DeviceNode",
        [this](const QString&) {
          return QDir().mkpath(Folder()) &&
                 mknod(QFile::encodeName(File()).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
        },
-       Outcome::Refused},
-      {"Folder", [this](const QString&) { return QDir().mkpath(File()); }, Outcome::Refused},
-      {"FolderAsTheLock", [this](const QString&) { return QDir().mkpath(File() + ".lock"); }, Outcome::Refused},
+       Outcome::Refused, "not a regular file"},
+      {"Folder", [this](const QString&) { return QDir().mkpath(File()); }, Outcome::Refused, "folder"},
+      {"FolderAsTheLock", [this](const QString&) { return QDir().mkpath(File() + ".lock"); }, Outcome::Refused,
+       "Tandrup.conf.lock\" is not a regular file"},
+      // Nobody holds a lock that leads nowhere.
+      {"DeadLinkAsTheLock",
+       [this](const QString& outside) { return QDir().mkpath(Folder()) && QFile::link(outside, File() + ".lock"); },
+       Outcome::Refused, "Tandrup.conf.lock\" is a link to nothing"},
   };
   const QStringList run = {"read",     "HiscoreB", "0",     "write",     "HiScoreA", "50",    "read",
                            "HiscoreA", "0",        "write", "SoundMode", "2",        "failed"};
@@ -367,6 +373,7 @@ TEST_F(SettingsFaultsTest, HostileFilesNeitherHangNorGetOverwrittenAndAreReporte
     const QStringList said = first.err.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(said.size(), 1) << first.err.toStdString();
     EXPECT_TRUE(said[0].contains(File())) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(c.says)) << said[0].toStdString();
     if (c.outcome == Outcome::KeptAside) {
       // The good value is read and carried over; the bytes are kept aside.
       EXPECT_EQ(first.out, "HiscoreB=40\nHiscoreA=50\nfailed=0\n");
@@ -397,6 +404,83 @@ TEST_F(SettingsFaultsTest, HostileFilesNeitherHangNorGetOverwrittenAndAreReporte
   EXPECT_TRUE(again.err.contains(File() + ".damaged.2")) << again.err.toStdString();
   EXPECT_EQ(ReadAll(File() + ".damaged"), unparsable);
   EXPECT_EQ(ReadAll(File() + ".damaged.2"), "other damage\n");
+}
+
+// The settings file as a link. Written through only when what it leads to
+// is plainly a settings file of ours; another program's file, however well
+// it parses, stays as it is, and a link to nothing is not followed.
+TEST_F(SettingsFaultsTest, LinksAreWrittenThroughOnlyToASettingsFileOfOurOwn) {
+  enum class Outcome { WrittenThrough, KeptAside, Replaced };
+  struct Link {
+    const char* name;
+    const char* target;  // nullptr: the link leads nowhere
+    Outcome outcome;
+  };
+  const std::vector<Link> cases = {
+      // A system's release file: it parses, but nothing in it is ours.
+      {"ReleaseFileOfASystem", "PRETTY_NAME=\"Plover OS 7\"\nNAME=\"Plover OS\"\nVERSION_ID=\"7\"\nID=plover\n",
+       Outcome::KeptAside},
+      {"AnotherProgramsIni", "[General]\nwidth=800\nheight=600\n", Outcome::KeptAside},
+      {"OurValuesAndAnotherSection", "[General]\nHiScoreB=40\n[Window]\nx=5\n", Outcome::KeptAside},
+      {"OurValuesAndOneOther", "[General]\nHiScoreB=40\nHiScoreC=7\n", Outcome::KeptAside},
+      {"OurOwnFile", "; kept with my other settings\n[General]\nHiScoreB=40\n\nzoom=200\n; the end\n",
+       Outcome::WrittenThrough},
+      {"OurOwnWithoutSection", "HiScoreB=40\nFirstRun=1\n", Outcome::WrittenThrough},
+      {"EmptyFile", "", Outcome::WrittenThrough},
+      {"ToNothing", nullptr, Outcome::Replaced},
+  };
+  for (const Link& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseConfigFolder(dir_.path() + "/" + c.name + "/config");
+    const QString target = dir_.path() + "/" + c.name + "/elsewhere/theirs.conf";
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    const QByteArray bytes = c.target != nullptr ? QByteArray(c.target) : QByteArray();
+    if (c.target != nullptr) {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    ASSERT_TRUE(QFile::link(target, File()));
+
+    const ProbeRun first = Probe({"write", "HiScoreA", "50", "read", "HiscoreA", "0", "failed"}, 10000);
+    ASSERT_EQ(first.exitCode, 0) << "hung or crashed: " << first.err.toStdString();
+    EXPECT_EQ(first.out, "HiscoreA=50\nfailed=0\n");
+    const QStringList said = first.err.split('\n', Qt::SkipEmptyParts);
+    switch (c.outcome) {
+      case Outcome::WrittenThrough: {
+        EXPECT_EQ(first.err, "");
+        EXPECT_TRUE(QFileInfo(File()).isSymLink());
+        QSettings theirs(target, QSettings::IniFormat);
+        EXPECT_EQ(theirs.value("HiScoreA").toString(), "50");
+        EXPECT_FALSE(QFileInfo::exists(File() + ".damaged"));
+        break;
+      }
+      case Outcome::KeptAside:
+        EXPECT_EQ(ReadAll(target), bytes) << "the file the link leads to was changed";
+        EXPECT_FALSE(QFileInfo(File()).isSymLink());
+        EXPECT_EQ(ReadAll(File() + ".damaged"), bytes);
+        ASSERT_EQ(said.size(), 1) << first.err.toStdString();
+        EXPECT_TRUE(said[0].contains(File() + ".damaged")) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(target)) << said[0].toStdString();
+        break;
+      case Outcome::Replaced:
+        EXPECT_FALSE(QFileInfo::exists(target)) << "the link was followed";
+        EXPECT_FALSE(QFileInfo(File()).isSymLink());
+        ASSERT_EQ(said.size(), 1) << first.err.toStdString();
+        EXPECT_TRUE(said[0].contains(File())) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(target)) << said[0].toStdString();
+        break;
+    }
+    // The next run reads what was written, and the file is ours now.
+    const ProbeRun next = Probe({"read", "HiscoreA", "0", "write", "SoundMode", "1"}, 10000);
+    EXPECT_EQ(next.out, "HiscoreA=50\n");
+    EXPECT_EQ(next.err, "");
+    // Only our values were carried over from another program's file.
+    for (const QString& key : QSettings(File(), QSettings::IniFormat).allKeys())
+      EXPECT_TRUE(QStringList({"HiScoreA", "HiScoreB", "SoundMode", "FirstRun", "zoom"}).contains(key))
+          << key.toStdString();
+  }
 }
 
 // Two copies of the program playing at once: each loaded the hi-score at

@@ -430,8 +430,54 @@ TEST_F(SoundFaultsTest, AbsurdFormatsCountAsMissingAndStartUpStaysQuickAndSmall)
       return b;
     };
   };
+  // Chunks of another kind ahead of the format: the checker must look
+  // past any number of them, as the mixer does.
+  const auto afterJunk = [](int chunks, uint32_t rate, uint32_t junkSize = 0) {
+    return [=](const Bytes& g) {
+      Bytes b = g;
+      Put32(b, kRate, rate);
+      Put32(b, 28, rate * 2);
+      Bytes junk;
+      for (int i = 0; i < chunks; ++i) {
+        const size_t at = junk.size();
+        junk.resize(at + 8 + junkSize + (junkSize & 1));
+        std::memcpy(junk.data() + at, "junk", 4);
+        Put32(junk, at + 4, junkSize);
+      }
+      b.insert(b.begin() + 12, junk.begin(), junk.end());
+      Put32(b, kRiffSize, static_cast<uint32_t>(b.size() - 8));
+      return b;
+    };
+  };
+  // The data chunk first, the format (or nothing) after it.
+  const auto dataFirst = [](bool withFormat, uint32_t rate) {
+    return [=](const Bytes& g) {
+      Bytes b = g;
+      Put32(b, kRate, rate);
+      Put32(b, 28, rate * 2);
+      const Bytes fmt(b.begin() + 12, b.begin() + 36);
+      Bytes out(b.begin(), b.begin() + 12);
+      out.insert(out.end(), b.begin() + 36, b.end());
+      if (withFormat) out.insert(out.end(), fmt.begin(), fmt.end());
+      Put32(out, kRiffSize, static_cast<uint32_t>(out.size() - 8));
+      return out;
+    };
+  };
+  // Only chunks of another kind, up to the end of the file.
+  const auto noFormat = [](const Bytes& g) {
+    Bytes b(g.begin(), g.begin() + 12);
+    for (int i = 0; i < 100; ++i) b.insert(b.end(), {'j', 'u', 'n', 'k', 0, 0, 0, 0});
+    Put32(b, kRiffSize, static_cast<uint32_t>(b.size() - 8));
+    return b;
+  };
   const std::vector<Claim> claims = {
       {"TenHertz", withRate(10), false},
+      {"TenHertzAfter64EmptyChunks", afterJunk(64, 10), false},
+      {"TenHertzAfter1000OddChunks", afterJunk(1000, 10, 3), false},
+      {"TenHertzAfterTheData", dataFirst(true, 10), false},
+      {"DataWithoutAnyFormat", dataFirst(false, 22050), false},
+      {"NoFormatWithin100Chunks", noFormat, false},
+      {"FormatBeyond10000Chunks", afterJunk(10000, 22050), false},
       {"OneHertz", withRate(1), false},
       {"Below4000Hertz", withRate(3999), false},
       {"Above192000Hertz", withRate(192001), false},
@@ -441,6 +487,7 @@ TEST_F(SoundFaultsTest, AbsurdFormatsCountAsMissingAndStartUpStaysQuickAndSmall)
       {"At4000Hertz", withRate(4000), true},
       {"At192000Hertz", withRate(192000), true},
       {"Just29Seconds", seconds(29, 22050), true},
+      {"After200EmptyChunks", afterJunk(200, 22050), true},
   };
   const double peakBefore = PeakMb();
   for (const Claim& c : claims) {

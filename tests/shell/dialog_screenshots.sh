@@ -42,8 +42,7 @@ dialog_shot first-run
 xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; sleep 0.6
 dialog_shot first-run-list-open
 xdotool key Down Down Down Return; sleep 0.3
-xdotool mousemove $((dx + 134)) $((dy + 365)) click 1; sleep 1   # PLAY
-xdotool mousemove 512 384 key Return; sleep 1                    # the note
+play_and_wait                                                    # PLAY, the note
 main_window
 xdotool mousemove $((mx + 258)) $((my + 300)) key F1; sleep 0.6  # the about box, top left
 import -window root -crop 275x224+0+0 +repage "$out/about-box.png"

@@ -28,7 +28,7 @@ sleep 1
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "-500 -800" ] || fail "main window on screen before the note was dismissed"
 xdotool mousemove 512 384 key Return                       # the note, centred
-sleep 1
+main_window_placed
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "254 94" ] || fail "main window not placed at 254,94 but at $mx $my"
 
@@ -55,7 +55,8 @@ grep -q '^FirstRun=1$' "$conf" || fail "FirstRun not stored"
 # --- Second run: the choice is kept, PLAY works at once, no note -----------
 launch_program
 xdotool mousemove $((dx + 134)) $((dy + 365)) click 1    # PLAY
-sleep 1
+main_window_placed
+sleep 0.5
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "254 94" ] || fail "second run: main window at $mx $my (a note in the way?)"
 xdotool mousemove $((mx + 258)) $((my + 300)) key Escape

@@ -22,7 +22,7 @@ launch_with() {
   (cd "$work" && exec "$work/prefix/games/vinelark" "$@" >"$work/log" 2>&1) &
   pid=$!
   local dialog
-  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
+  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | sed -n 1p)"
   [ -n "$dialog" ] || fail "no start-up dialog"
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   dx=$X dy=$Y
@@ -59,7 +59,7 @@ if [ -n "$shots" ]; then
 fi
 xdotool mousemove $((mx + 258)) $((my + 300)) key F6; sleep 1.5
 xdotool key Return; sleep 1                                                # the proposed name
-saved="$(ls "$HOME"/Documents/vinelark-*-B-*.txt 2>/dev/null | head -1)"
+saved="$(ls "$HOME"/Documents/vinelark-*-B-*.txt 2>/dev/null | sed -n 1p)"
 [ -n "$saved" ] || fail "no saved game in $HOME/Documents: $(ls "$HOME/Documents")"
 quit_program
 
