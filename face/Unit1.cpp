@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,13 @@ TForm1::TForm1(LiveGame& game, QWidget* parent) : QWidget(parent), live_(&game) 
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  pointerTimer_.setSingleShot(true);
+  pointerTimer_.setInterval(2000);
+  connect(&pointerTimer_, &QTimer::timeout, this, [this] {
+    if (!fullScreen_) return;
+    pointerHidden_ = true;
+    setCursor(Qt::BlankCursor);
+  });
   FormCreate();
 }
 
@@ -100,7 +108,8 @@ void TForm1::FormCreate() {
   live_->engine().AttachDisplay(*this);
   live_->engine().AttachLooks(*this);
 
-  setMask(LoadOutline());
+  outline_ = LoadOutline();
+  setMask(outline_);
   SetLeft(-500);
   SetTop(-800);
 }
@@ -121,6 +130,7 @@ const TForm1::Element* TForm1::FindElement(const QString& name) const {
 }
 
 int TForm1::IndexAt(const QPoint& pos) const {
+  if (!InUnit(pos)) return -1;
   for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i) {
     const Element& e = elements_[static_cast<size_t>(i)];
     if (e.shown && !e.segment && e.rect.contains(pos)) return i;
@@ -199,6 +209,11 @@ void TForm1::paintEvent(QPaintEvent* event) {
   // this thread.
   for (const QRect& dirty : event->region()) {
     p.setClipRect(dirty);
+    if (fullScreen_) {
+      // Black around the unit, the unit's corners outside its outline too.
+      p.fillRect(dirty, Qt::black);
+      p.setClipRegion(outline_.translated(origin_).intersected(dirty));
+    }
     p.fillRect(dirty, Qt::white);
     for (size_t i = 0; i < elements_.size(); ++i) {
       const Element& e = elements_[i];
@@ -327,7 +342,7 @@ void TForm1::LoadPictures() {
         e.segment ? KeyedOut(LoadPicture(e.name), scale) : LoadPictureAt(e.name, scale, shownOn.place.topLeft());
     const double ratioOfPicture = scale / zoom_;
     picture.setDevicePixelRatio(ratioOfPicture);
-    e.drawAt = QPointF(ZoomedRect(e.place, scale).topLeft()) / ratioOfPicture;
+    e.drawAt = QPointF(ZoomedRect(e.place, scale).topLeft()) / ratioOfPicture + QPointF(origin_);
     e.picture = picture;
   }
 
@@ -352,10 +367,58 @@ QPoint ResizedWindowPlace(const QRect& before, const QSize& now, const QRect& ar
   return at;
 }
 
+QSize UnitSizeAt(double zoom) { return ZoomedRect(QRect(0, 0, kFaceWidth, kFaceHeight), zoom).size(); }
+
+double FittingZoom(const QSize& area, double atMost) {
+  double best = kZooms[0];
+  for (const double z : kZooms) {
+    const QSize unit = UnitSizeAt(z);
+    if (z <= atMost && unit.width() <= area.width() && unit.height() <= area.height()) best = z;
+  }
+  return best;
+}
+
 void TForm1::SetZoom(double zoom) {
-  if (std::find(std::begin(kZooms), std::end(kZooms), zoom) == std::end(kZooms) || zoom == zoom_) return;
+  if (std::find(std::begin(kZooms), std::end(kZooms), zoom) == std::end(kZooms)) return;
+  wanted_ = zoom;
+  ShowFitting();
+}
+
+QRect TForm1::FreeArea() const {
+  // The screen the window is on, as the platform tells it; the primary one
+  // while the window is parked off every screen before PLAY.
+  const QScreen* on = screen();
+  if (on == nullptr || !on->geometry().intersects(geometry())) on = QGuiApplication::screenAt(geometry().center());
+  if (on == nullptr) on = QGuiApplication::primaryScreen();
+  return on != nullptr ? on->availableGeometry() : QRect();
+}
+
+double TForm1::WindowedZoom() const { return fullScreen_ ? FittingZoom(FreeArea().size(), wanted_) : zoom_; }
+
+bool TForm1::Fits(double zoom) const {
+  const QSize unit = UnitSizeAt(zoom), area = FreeArea().size();
+  return unit.width() <= area.width() && unit.height() <= area.height();
+}
+
+void TForm1::ShowFitting() {
+  if (fullScreen_) {
+    LayOutFullScreen(size());
+  } else {
+    ShowZoom(FittingZoom(FreeArea().size(), wanted_));
+  }
+  if (onZoomShown_) onZoomShown_();
+}
+
+void TForm1::ShowZoom(double zoom) {
+  if (zoom == zoom_ && origin_.isNull()) return;
   const QRect before(pos(), size());
+  // The way back is kept only while the window stays where it was put.
+  if (pos() != placedAt_) trail_.clear();
+  trail_.erase(std::remove_if(trail_.begin(), trail_.end(), [this](const auto& t) { return t.first == zoom_; }),
+               trail_.end());
+  trail_.emplace_back(zoom_, pos());
   zoom_ = zoom;
+  origin_ = QPoint();
   for (Element& e : elements_) e.rect = ZoomedRect(e.place, zoom_);
   if (OnAScreen(before)) {
     LoadPictures();
@@ -365,10 +428,89 @@ void TForm1::SetZoom(double zoom) {
     // screen), so the start-up dialog does not wait for them.
     picturesRatio_ = 0;
   }
-  setFixedSize(ZoomedRect(QRect(0, 0, kFaceWidth, kFaceHeight), zoom_).size());
-  setMask(LoadOutline(zoom_));
-  PlaceWindowFor(before);
+  setFixedSize(UnitSizeAt(zoom_));
+  outline_ = LoadOutline(zoom_);
+  setMask(outline_);
+  const auto back = std::find_if(trail_.begin(), trail_.end(), [zoom](const auto& t) { return t.first == zoom; });
+  if (back != trail_.end()) {
+    move(back->second);
+  } else {
+    PlaceWindowFor(before);
+  }
+  placedAt_ = pos();
   update();
+}
+
+void TForm1::LayOutFullScreen(const QSize& window) {
+  const double zoom = FittingZoom(window, kZooms[std::size(kZooms) - 1]);
+  const QSize unit = UnitSizeAt(zoom);
+  const QPoint origin((window.width() - unit.width()) / 2, (window.height() - unit.height()) / 2);
+  if (zoom == zoom_ && origin == origin_) return;
+  zoom_ = zoom;
+  origin_ = origin;
+  for (Element& e : elements_) e.rect = ZoomedRect(e.place, zoom_).translated(origin_);
+  outline_ = LoadOutline(zoom_);
+  LoadPictures();
+  update();
+}
+
+void TForm1::SetFullScreen(bool on) {
+  if (on == fullScreen_) return;
+  LoseMouse();
+  fullScreen_ = on;
+  if (on) {
+    windowedAt_ = pos();
+    const QRect screenArea = screen() != nullptr ? screen()->geometry() : QRect(QPoint(), size());
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    clearMask();
+    LayOutFullScreen(screenArea.size());
+    showFullScreen();
+    // Also where no window manager takes the full-screen state.
+    setGeometry(screenArea);
+    // Seen first, so Esc leaves full screen before anything else hears it.
+    removeEventFilter(this);
+    installEventFilter(this);
+    pointerTimer_.start();
+  } else {
+    removeEventFilter(this);
+    pointerTimer_.stop();
+    ShowPointer();
+    showNormal();
+    const double fitting = FittingZoom(FreeArea().size(), wanted_);
+    zoom_ = 0;  // shown again from scratch at the windowed size
+    trail_.clear();
+    ShowZoom(fitting);
+    trail_.clear();
+    move(windowedAt_);
+    placedAt_ = pos();
+  }
+  if (onZoomShown_) onZoomShown_();
+  if (onFullScreen_) onFullScreen_(on);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  if (fullScreen_) LayOutFullScreen(size());
+  QWidget::resizeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (watchingScreens_ || windowHandle() == nullptr) return;
+  watchingScreens_ = true;
+  // Another screen, or this one's free area changed: the wanted size is
+  // shown again where it fits, once the platform is done with the change.
+  auto refit = [this] { QTimer::singleShot(0, this, [this] { ShowFitting(); }); };
+  auto follow = [this, refit](QScreen* screen) {
+    disconnect(screenWatch_);
+    if (screen != nullptr) screenWatch_ = connect(screen, &QScreen::availableGeometryChanged, this, refit);
+  };
+  follow(windowHandle()->screen());
+  connect(windowHandle(), &QWindow::screenChanged, this, [follow, refit](QScreen* screen) {
+    follow(screen);
+    refit();
+  });
+  ShowFitting();
 }
 
 bool TForm1::OnAScreen(const QRect& place) {
@@ -382,8 +524,16 @@ void TForm1::MakePictures() {
   if (devicePixelRatioF() != picturesRatio_) LoadPictures();
 }
 
+bool TForm1::InUnit(const QPoint& pos) const { return !fullScreen_ || outline_.translated(origin_).contains(pos); }
+
+void TForm1::ShowPointer() {
+  if (!pointerHidden_) return;
+  pointerHidden_ = false;
+  setCursor(Qt::ArrowCursor);
+}
+
 void TForm1::PlaceWindowFor(const QRect& before) {
-  const QSize now = size();
+  const QSize now = UnitSizeAt(zoom_);
   if (!OnAScreen(before)) {
     // Still parked off every screen before PLAY: grown up and to the left,
     // away from the screens, it stays off them.
@@ -414,13 +564,12 @@ void TForm1::SetAlwaysOnTop(bool on) {
 
 QImage TForm1::UnitPicture() {
   const qreal ratio = devicePixelRatioF();
-  QImage picture(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  QImage picture(UnitSizeAt(zoom_) * ratio, QImage::Format_ARGB32_Premultiplied);
   picture.setDevicePixelRatio(ratio);
   picture.fill(Qt::transparent);
-  // The region's top left lands on the offset given.
-  const QRegion shape = mask();
+  // The region's top left lands on the offset given: the unit's own.
   rendering_ = true;
-  render(&picture, shape.boundingRect().topLeft(), shape);
+  render(&picture, outline_.boundingRect().topLeft(), outline_.translated(origin_));
   rendering_ = false;
   return picture;
 }
@@ -437,7 +586,7 @@ void TForm1::Im_BaseMouseDown(const Element&, Qt::MouseButton, int x, int y) {
 }
 
 void TForm1::Im_BaseMouseMove(const Element&, Qt::MouseButtons buttons, int x, int y) {
-  if (!(buttons & Qt::LeftButton)) return;
+  if (!(buttons & Qt::LeftButton) || fullScreen_) return;
   SetTop(Top() + (y - DragY));
   SetLeft(Left() + (x - DragX));
 }
@@ -473,6 +622,10 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
   // Positions from the pointer's screen position and where the window is
   // now: a drag moves the window between events.
   const QPoint local = event->globalPosition().toPoint() - mapToGlobal(QPoint(0, 0));
+  if (fullScreen_) {
+    ShowPointer();
+    pointerTimer_.start();
+  }
   // A move without the left button means its release went elsewhere.
   if (pressed_ >= 0 && !(event->buttons() & Qt::LeftButton)) LetGo(nullptr);
   const int index = pressed_ >= 0 ? pressed_ : IndexAt(local);
@@ -486,7 +639,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (event->button() == Qt::LeftButton) {
     if (pressed_ >= 0) LetGo(&pos);
-  } else if (event->button() == Qt::RightButton && pressed_ < 0 && popupMenu_ != nullptr) {
+  } else if (event->button() == Qt::RightButton && pressed_ < 0 && popupMenu_ != nullptr && InUnit(pos)) {
     popupMenu_->popup(event->globalPosition().toPoint());
   }
   if (pressed_ < 0) UpdateCursor(pos);
@@ -522,6 +675,14 @@ void TForm1::WatchForPopups(bool on) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // In full screen Esc leaves it, before it can stop a playback or exit.
+  if (watched == this && fullScreen_ &&
+      (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    event->accept();
+    if (event->type() == QEvent::KeyPress) SetFullScreen(false);
+    return true;
+  }
   if (event->type() == QEvent::Show && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->isWindow() && widget->windowType() == Qt::Popup) LoseMouse();
@@ -560,6 +721,7 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::UpdateCursor(const QPoint& pos) {
+  if (pointerHidden_) return;
   const int index = IndexAt(pos);
   const Qt::CursorShape shape = index >= 0 ? At(index).cursor : Qt::ArrowCursor;
   if (cursor().shape() != shape) setCursor(shape);
@@ -582,43 +744,53 @@ bool TForm1::event(QEvent* event) {
 
 // --- Keys -------------------------------------------------------------------
 
-namespace {
-bool GameKey(int qtKey, Key& key) {
-  switch (qtKey) {
-    case Qt::Key_Left: key = Key::Left; return true;
-    case Qt::Key_Right: key = Key::Right; return true;
-    case Qt::Key_Up: key = Key::Up; return true;
-    case Qt::Key_Down: key = Key::Down; return true;
-    case Qt::Key_Control: key = Key::Ctrl; return true;
-    default: return false;
-  }
-}
-}  // namespace
-
 void TForm1::keyPressEvent(QKeyEvent* event) {
-  Key key;
-  if (!GameKey(event->key(), key)) {
+  const std::optional<KeyAction> action = keys_->ActionOf(event->key());
+  const std::optional<Key> key = action ? GameKeyOf(*action) : std::nullopt;
+  if (key) {
+    heldKeys_ |= 1u << static_cast<int>(*key);
+    Send(Input::Kind::KeyDown, *key);  // auto-repeat arrives as repeated key-downs
+  } else if (action) {
+    // An extra's key lands here only while its item is off: it does nothing.
+    ConsoleKey(*action, true, event->isAutoRepeat());
+  } else {
     QWidget::keyPressEvent(event);
-    return;
   }
-  heldKeys_ |= 1u << static_cast<int>(key);
-  Send(Input::Kind::KeyDown, key);  // auto-repeat arrives as repeated key-downs
 }
 
 void TForm1::keyReleaseEvent(QKeyEvent* event) {
-  Key key;
-  if (!GameKey(event->key(), key)) {
+  const std::optional<KeyAction> action = keys_->ActionOf(event->key());
+  const std::optional<Key> key = action ? GameKeyOf(*action) : std::nullopt;
+  if (!action) {
     QWidget::keyReleaseEvent(event);
     return;
   }
   // X11 sends a release before every repeated press; only the real one
   // lets the key go.
   if (event->isAutoRepeat()) return;
-  heldKeys_ &= ~(1u << static_cast<int>(key));
-  Send(Input::Kind::KeyUp, key);
+  if (key) {
+    heldKeys_ &= ~(1u << static_cast<int>(*key));
+    Send(Input::Kind::KeyUp, *key);
+  } else {
+    ConsoleKey(*action, false, false);
+  }
+}
+
+void TForm1::ConsoleKey(KeyAction action, bool down, bool repeat) {
+  // Pressed once per press, as the mouse does; Start is held while the key is.
+  if (repeat) return;
+  if (action == KeyAction::Power && down) {
+    Send(Input::Kind::Power);
+  } else if (action == KeyAction::Game && down) {
+    Send(Input::Kind::Game);
+  } else if (action == KeyAction::Start && down != startKeyHeld_) {
+    startKeyHeld_ = down;
+    Send(down ? Input::Kind::StartDown : Input::Kind::StartUp);
+  }
 }
 
 void TForm1::ReleaseKeys() {
+  if (startKeyHeld_) ConsoleKey(KeyAction::Start, false, false);
   for (const Key key : kKeys) {
     const unsigned bit = 1u << static_cast<int>(key);
     if ((heldKeys_ & bit) == 0) continue;

@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "key_map.h"
 #include "live_game.h"
 
 class QMenu;
@@ -27,6 +30,11 @@ namespace vinelark {
 // centre, moved into `area` (a screen's free area) as far as it fits there,
 // its top left shown first.
 QPoint ResizedWindowPlace(const QRect& before, const QSize& now, const QRect& area);
+// The window's size with the unit shown at `zoom`.
+QSize UnitSizeAt(double zoom);
+// The largest of kZooms, up to `atMost`, whose unit fits in `area`; the
+// smallest when none does.
+double FittingZoom(const QSize& area, double atMost);
 
 class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
  public:
@@ -80,10 +88,31 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void ReleaseKeys();
   // The connected gamepads, named in the joystick area's hint.
   void SetPadNames(const QStringList& names);
-  // The size the unit is shown at, one of kZooms (1 by default). Changing
-  // it keeps the window's centre, and keeps the window on its screen.
+  // The keys the user chose; the defaults until set. The map must outlive
+  // the window.
+  void SetKeyMap(const KeyMap* keys) { keys_ = keys != nullptr ? keys : &defaultKeys_; }
+  // The size the unit is shown at, one of kZooms (1 by default): the size
+  // asked for (WantedZoom), or the largest that fits the screen's free area
+  // when that one does not. A change keeps the window's centre and keeps
+  // the window on its screen; a change back, with the window not moved in
+  // between, puts it back where it was.
   double Zoom() const { return zoom_; }
+  double WantedZoom() const { return wanted_; }
+  // The size of the window when not full screen.
+  double WindowedZoom() const;
   void SetZoom(double zoom);
+  // True when the unit at `zoom` fits the free area of the window's screen.
+  bool Fits(double zoom) const;
+  // Told whenever the size shown or the screen changes.
+  void SetZoomShownHandler(std::function<void()> handler) { onZoomShown_ = std::move(handler); }
+  // Full screen: the unit at the largest offered size that fits, centred on
+  // black; the pointer hides after two seconds still; Esc leaves.
+  void SetFullScreen(bool on);
+  bool FullScreen() const { return fullScreen_; }
+  void SetFullScreenHandler(std::function<void(bool)> handler) { onFullScreen_ = std::move(handler); }
+  // Where the unit's top left is in the window (not 0, 0 in full screen).
+  QPoint UnitOrigin() const { return origin_; }
+  bool PointerHidden() const { return pointerHidden_; }
   // Makes the pictures for the current size now, unless they are made: a
   // size set while parked off the screens waits for this or the first paint.
   void MakePictures();
@@ -126,6 +155,8 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void hideEvent(QHideEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -149,9 +180,19 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void PlaceWindowFor(const QRect& before);
   static bool OnAScreen(const QRect& place);
   void PaintUnlit(QPainter& painter, int index);
+  void ShowZoom(double zoom);
+  void ShowFitting();
+  void LayOutFullScreen(const QSize& window);
+  QRect FreeArea() const;
+  bool InUnit(const QPoint& pos) const;
+  void ShowPointer();
+  void ConsoleKey(KeyAction action, bool down, bool repeat);
 
   LiveGame* live_;
+  KeyMap defaultKeys_;
+  const KeyMap* keys_ = &defaultKeys_;
   unsigned heldKeys_ = 0;  // a bit for each game key held down here
+  bool startKeyHeld_ = false;
   bool pausedLook_ = false;
   QString sign_;
 
@@ -168,6 +209,20 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   std::function<void()> onClose_;
 
   double zoom_ = 1.0;
+  double wanted_ = 1.0;
+  QRegion outline_;  // the unit's shape at zoom_, at 0, 0
+  QPoint origin_;
+  // Where the window stood at each size since the user last moved it.
+  std::vector<std::pair<double, QPoint>> trail_;
+  QPoint placedAt_;
+  std::function<void()> onZoomShown_;
+  bool fullScreen_ = false;
+  QPoint windowedAt_;
+  QTimer pointerTimer_;
+  bool pointerHidden_ = false;
+  std::function<void(bool)> onFullScreen_;
+  bool watchingScreens_ = false;
+  QMetaObject::Connection screenWatch_;
   int unlit_ = 0;
   qreal picturesRatio_ = 0;
   bool rendering_ = false;             // UnitPicture paints wherever the window is

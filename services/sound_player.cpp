@@ -158,6 +158,7 @@ bool SoundPlayer::InitSound(int output) {
   mixerOpen_ = sdlUp_;
   if (!mixerOpen_) return false;
   Mix_AllocateChannels(kVoices);
+  ApplyVolume();
   for (int i = 0; i < kSampleCount; ++i) chunks_[i] = Load(static_cast<Sample>(i));
   return Loaded(Sample::Start);
 }
@@ -190,6 +191,24 @@ void SoundPlayer::Resume() {
   if (!mixerOpen_) return;
   ++sdlCalls_;
   Mix_Resume(-1);
+}
+
+void SoundPlayer::SetVolume(int percent) {
+  volume_ = std::clamp(percent, 0, 100);
+  ApplyVolume();
+}
+
+void SoundPlayer::SetMuted(bool muted) {
+  muted_ = muted;
+  ApplyVolume();
+}
+
+void SoundPlayer::ApplyVolume() {
+  if (!mixerOpen_) return;
+  ++sdlCalls_;
+  // -1: every channel, so voices sounding now change too, and every later
+  // voice starts on a channel at this level.
+  Mix_Volume(-1, muted_ ? 0 : (volume_ * MIX_MAX_VOLUME + 50) / 100);
 }
 
 bool SoundPlayer::CloseSoundWithin(std::chrono::milliseconds bound) {

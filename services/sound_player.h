@@ -38,6 +38,13 @@ class SoundPlayer : public SoundSink {
   // Every sounding voice holds, and later goes on where it was.
   void Pause();
   void Resume();
+  // How loud every voice is, the sounding ones at once and the next ones:
+  // 0 to 100 percent of the samples' own level; muted, none at all. Kept
+  // while the output is closed and applied when it opens.
+  void SetVolume(int percent);
+  int Volume() const { return volume_; }
+  void SetMuted(bool muted);
+  bool Muted() const { return muted_; }
   // Frees the samples and closes the output. Safe when never opened and
   // safe twice.
   void CloseSound();
@@ -62,6 +69,7 @@ class SoundPlayer : public SoundSink {
 
  private:
   bool OpenOutput(int output);
+  void ApplyVolume();
   Mix_Chunk* Load(Sample s);
 
   Mix_Chunk* chunks_[kSampleCount] = {};
@@ -69,6 +77,8 @@ class SoundPlayer : public SoundSink {
   bool mixerOpen_ = false;
   std::string driver_;
   int sdlCalls_ = 0;
+  int volume_ = 100;
+  bool muted_ = false;
 };
 
 }  // namespace vinelark

@@ -28,6 +28,7 @@
 #include "Splash.h"
 #include "Unit1.h"
 #include "engine.h"
+#include "key_map.h"
 #include "live_game.h"
 #include "program.h"
 #include "recorded_run.h"
@@ -127,11 +128,11 @@ GameKeeper::GameKeeper(Program& program, Hooks hooks)
   auto add = [this, &options](const char* name, const QString& caption, const QList<QKeySequence>& keys) {
     return AddMenuItem(options, form_, caption, keys, name);
   };
-  PM_Save = add("PM_Save", QStringLiteral("Save this game..."), {QKeySequence(Qt::CTRL | Qt::Key_S)});
-  PM_PlayBack = add("PM_PlayBack", QStringLiteral("Play back a game..."), {QKeySequence(Qt::CTRL | Qt::Key_O)});
+  PM_Save = add("PM_Save", QStringLiteral("Save this game..."), KeyMap::Defaults(KeyAction::SaveGame));
+  PM_PlayBack = add("PM_PlayBack", QStringLiteral("Play back a game..."), KeyMap::Defaults(KeyAction::PlayBack));
   PM_StopPlayback = add("PM_StopPlayback", QStringLiteral("Stop playback"), {});
   options.addSeparator();
-  PM_Pause = add("PM_Pause", QStringLiteral("Pause"), {QKeySequence(Qt::Key_P), QKeySequence(Qt::Key_Pause)});
+  PM_Pause = add("PM_Pause", QStringLiteral("Pause"), KeyMap::Defaults(KeyAction::Pause));
   PM_Pause->setCheckable(true);
   PM_StopPlayback->setEnabled(false);
   connect(PM_Save, &QAction::triggered, this, [this] { Save(); });
@@ -175,7 +176,7 @@ template <typename F>
 auto GameKeeper::PausedFor(F dialog) {
   LiveGame* shown = &program_.Shown();
   const bool wasPaused = shown->Paused();
-  // CTRL of Ctrl+S is let go before the dialog takes the keyboard; the
+  // Keys held are let go before the dialog takes the keyboard; the
   // game's time stands still under the dialog, which is no pause to show.
   form_.ReleaseKeys();
   shown->SetPaused(true);

@@ -16,6 +16,7 @@
 #include "gamepad_link.h"
 #include "recorded_run.h"
 #include "settings_store.h"
+#include "sound_options.h"
 #include "sound_player.h"
 #include "store_refusal.h"
 #include "time_of_day_random.h"
@@ -65,6 +66,7 @@ Program::Program(const QString& playFile, Desktop desktop)
   });
   // The stored size, unlit segments and on-top choice, before it shows.
   view_ = std::make_unique<ViewOptions>(*form_, settings_, desktop_.view);
+  soundOptions_ = std::make_unique<SoundOptions>(sound_, settings_);
   form_->show();  // visible from the start, but off every screen until PLAY
 
   about_ = std::make_unique<TAboutForm>();
@@ -82,6 +84,20 @@ Program::Program(const QString& playFile, Desktop desktop)
   // the two lines that mark it.
   if (desktop_.trace != nullptr) keeper_->SetPlaybackTrace(desktop_.trace, [this] { run_->Flush(); });
   view_->AddTo(splash_->PM_Options);
+  soundOptions_->AddTo(splash_->PM_Options, *form_);
+  controls_ = std::make_unique<Controls>(*this, desktop_.keysDialog);
+  controls_->AddTo(splash_->PM_Options);
+  // The extras' items take the keys the user chose.
+  KeyMap& keys = controls_->Keys();
+  keys.Bind(KeyAction::NormalSize, view_->SizeItems[0]);
+  keys.Bind(KeyAction::Larger, view_->Larger);
+  keys.Bind(KeyAction::Smaller, view_->Smaller);
+  keys.Bind(KeyAction::FullScreen, view_->FullScreen);
+  keys.Bind(KeyAction::CopyPicture, view_->CopyPicture);
+  keys.Bind(KeyAction::SaveGame, keeper_->PM_Save);
+  keys.Bind(KeyAction::PlayBack, keeper_->PM_PlayBack);
+  keys.Bind(KeyAction::Pause, keeper_->PM_Pause);
+  keys.Bind(KeyAction::Mute, soundOptions_->Mute);
 
   // The one pause, as the window, the menu (the keeper's item) and the sound
   // show it.
@@ -107,6 +123,8 @@ void Program::Played() {
   // neither the dialog nor the unit waits for them; so does a game to play
   // back.
   form_->setWindowIcon(LoadIcon());
+  // "(no sound)", or no output that opened: the Sound menu stays off.
+  soundOptions_->SetAvailable(engine_->State().SoundOn && !sound_.Driver().empty());
   if (desktop_.gamepads) {
     gamepad_ = std::make_unique<Gamepad>();
     LinkGamepad(*gamepad_, *form_);

@@ -1,8 +1,9 @@
 // The program's parts and the one place they are wired, made in the order
 // the program starts: the settings store (the hi-scores are read from it
 // when the engine is built), the random source, the sound player and the
-// engine; then the main window and its view options, the about box,
-// hidden, the start-up dialog and the keeper of games. The run is recorded
+// engine; then the main window and its view and sound options, the about
+// box, hidden, the start-up dialog, the keeper of games and the controls
+// (the user's keys, which the window and every item's shortcut follow). The run is recorded
 // from the start: the engine reads its settings and draws through
 // recording wrappers, and every input it takes is noted.
 //
@@ -20,6 +21,7 @@
 #include "engine.h"
 
 #include "Splash.h"
+#include "controls.h"
 #include "keeper.h"
 #include "live_game.h"
 #include "time_travel.h"
@@ -32,6 +34,7 @@ class QtSettingsStore;
 class RecordedRun;
 class SettingsStore;
 class TimeOfDayRandom;
+class SoundOptions;
 class SoundPlayer;
 class TAboutForm;
 class TForm1;
@@ -54,6 +57,7 @@ class Program : public QObject {
     ViewOptions::Hooks view;
     TimeTravel::Hooks timeTravel;
     bool continueLast = false;  // --continue: the game kept at the last exit, once the unit shows
+    std::function<void(KeysDialog&)> keysDialog;  // runs the Keys dialog
   };
 
   // playFile: a recorded game to play back once the unit shows (--play).
@@ -71,6 +75,8 @@ class Program : public QObject {
   GameKeeper& Keeper() { return *keeper_; }
   ViewOptions& View() { return *view_; }
   TimeTravel& Travel() { return *timeTravel_; }
+  SoundOptions& SoundMenu() { return *soundOptions_; }
+  Controls& Control() { return *controls_; }
   TAboutForm& About() { return *about_; }
   SoundPlayer& Sound() { return sound_; }
   SettingsStore& Settings() { return settings_; }
@@ -112,6 +118,8 @@ class Program : public QObject {
   std::unique_ptr<LiveGame> user_;
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<ViewOptions> view_;
+  std::unique_ptr<SoundOptions> soundOptions_;
+  std::unique_ptr<Controls> controls_;
   std::unique_ptr<TAboutForm> about_;
   std::unique_ptr<Gamepad> gamepad_;
   std::unique_ptr<TSplashForm> splash_;

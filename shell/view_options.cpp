@@ -19,6 +19,7 @@
 #include "Unit1.h"
 #include "assets.h"
 #include "engine.h"
+#include "key_map.h"
 #include "shown_name.h"
 #include "user_files.h"
 #include "whole_file.h"
@@ -66,8 +67,8 @@ ViewOptions::ViewOptions(TForm1& form, SettingsStore& settings, Hooks hooks)
   if (settings_.ReadInteger("OnTop", 0) == 1) form_.SetAlwaysOnTop(true);
 }
 
-QAction* ViewOptions::Item(QMenu* menu, const QString& caption, const QKeySequence& key) {
-  return AddMenuItem(*menu, form_, caption, {key});
+QAction* ViewOptions::Item(QMenu* menu, const QString& caption, const QList<QKeySequence>& keys) {
+  return AddMenuItem(*menu, form_, caption, keys);
 }
 
 void ViewOptions::AddTo(QMenu* options) {
@@ -75,50 +76,69 @@ void ViewOptions::AddTo(QMenu* options) {
   auto* sizes = new QActionGroup(size);
   for (int i = 0; i < kZoomCount; ++i) {
     const QString caption = QStringLiteral("%1x").arg(kZooms[i]);
-    SizeItems[i] = Item(size, caption, i == 0 ? QKeySequence(Qt::CTRL | Qt::Key_0) : QKeySequence());
+    SizeItems[i] = Item(size, caption, i == 0 ? KeyMap::Defaults(KeyAction::NormalSize) : QList<QKeySequence>());
     SizeItems[i]->setCheckable(true);
     SizeItems[i]->setChecked(ZoomIndexOf(form_.Zoom()) == i);
     sizes->addAction(SizeItems[i]);
     connect(SizeItems[i], &QAction::triggered, this, [this, i] { ChooseZoom(i); });
   }
   size->addSeparator();
-  Larger = Item(size, QStringLiteral("Larger"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
-  // Ctrl+= is Ctrl++ without Shift on most keyboards.
-  Larger->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-  Smaller = Item(size, QStringLiteral("Smaller"), QKeySequence(Qt::CTRL | Qt::Key_Minus));
-  connect(Larger, &QAction::triggered, this, [this] { ChooseZoom(ZoomIndexOf(form_.Zoom()) + 1); });
-  connect(Smaller, &QAction::triggered, this, [this] { ChooseZoom(ZoomIndexOf(form_.Zoom()) - 1); });
+  // = is + without Shift on most keyboards; the keypad's keys work too.
+  Larger = Item(size, QStringLiteral("Larger"), KeyMap::Defaults(KeyAction::Larger));
+  Smaller = Item(size, QStringLiteral("Smaller"), KeyMap::Defaults(KeyAction::Smaller));
+  connect(Larger, &QAction::triggered, this, [this] { ChooseZoom(WindowedIndex() + 1); });
+  connect(Smaller, &QAction::triggered, this, [this] { ChooseZoom(WindowedIndex() - 1); });
 
   QMenu* unlit = options->addMenu(QStringLiteral("Unlit segments"));
   auto* levels = new QActionGroup(unlit);
   const QString captions[3] = {QStringLiteral("Off"), QStringLiteral("Faint"), QStringLiteral("Visible")};
   for (int level = 0; level < 3; ++level) {
-    UnlitItems[level] = Item(unlit, captions[level], QKeySequence());
+    UnlitItems[level] = Item(unlit, captions[level]);
     UnlitItems[level]->setCheckable(true);
     UnlitItems[level]->setChecked(form_.UnlitSegments() == level);
     levels->addAction(UnlitItems[level]);
     connect(UnlitItems[level], &QAction::triggered, this, [this, level] { ChooseUnlit(level); });
   }
 
-  OnTop = Item(options, QStringLiteral("Always on top"), QKeySequence());
+  OnTop = Item(options, QStringLiteral("Always on top"));
   OnTop->setCheckable(true);
   OnTop->setChecked(form_.windowFlags() & Qt::WindowStaysOnTopHint);
   connect(OnTop, &QAction::toggled, this, [this](bool on) { ChooseOnTop(on); });
+  FullScreen = Item(options, QStringLiteral("Full screen"), KeyMap::Defaults(KeyAction::FullScreen));
+  FullScreen->setCheckable(true);
+  connect(FullScreen, &QAction::triggered, this, [this](bool on) { form_.SetFullScreen(on); });
+  form_.SetFullScreenHandler([this](bool on) { FullScreen->setChecked(on); });
+  form_.SetZoomShownHandler([this] { ShowSizes(); });
+  ShowSizes();
 
   options->addSeparator();
-  CopyPicture = Item(options, QStringLiteral("Copy picture"), QKeySequence(Qt::CTRL | Qt::Key_C));
+  CopyPicture = Item(options, QStringLiteral("Copy picture"), KeyMap::Defaults(KeyAction::CopyPicture));
   connect(CopyPicture, &QAction::triggered, this,
           [this] { QGuiApplication::clipboard()->setImage(form_.UnitPicture()); });
-  SavePicture = Item(options, QStringLiteral("Save picture..."), QKeySequence());
+  SavePicture = Item(options, QStringLiteral("Save picture..."));
   connect(SavePicture, &QAction::triggered, this, [this] { SavePictureAsked(); });
 }
 
 void ViewOptions::ChooseZoom(int which) {
-  if (which < 0 || which >= kZoomCount) return;
-  if (SizeItems[which] != nullptr) SizeItems[which]->setChecked(true);
-  if (kZooms[which] == form_.Zoom()) return;
-  form_.SetZoom(kZooms[which]);
-  settings_.WriteInteger("Zoom", Percent(kZooms[which]));
+  if (which < 0 || which >= kZoomCount || !form_.Fits(kZooms[which])) return;
+  if (kZooms[which] != form_.WantedZoom()) {
+    form_.SetZoom(kZooms[which]);
+    settings_.WriteInteger("Zoom", Percent(kZooms[which]));
+  }
+  ShowSizes();
+}
+
+int ViewOptions::WindowedIndex() const { return ZoomIndexOf(form_.WindowedZoom()); }
+
+void ViewOptions::ShowSizes() {
+  if (Larger == nullptr) return;
+  const int windowed = WindowedIndex();
+  for (int i = 0; i < kZoomCount; ++i) {
+    SizeItems[i]->setEnabled(form_.Fits(kZooms[i]));
+    SizeItems[i]->setChecked(i == windowed);
+  }
+  Larger->setEnabled(windowed + 1 < kZoomCount && form_.Fits(kZooms[windowed + 1]));
+  Smaller->setEnabled(windowed > 0);
 }
 
 void ViewOptions::ChooseUnlit(int level) {

@@ -1,5 +1,6 @@
 // The window's own options in the popup menu's "Options": the size the unit
-// is shown at, unlit segments, always on top and a picture of the unit.
+// is shown at, unlit segments, always on top, full screen and a picture of
+// the unit.
 // Each choice is stored when the user changes it and read back at start.
 #pragma once
 
@@ -41,6 +42,7 @@ class ViewOptions : public QObject {
   QAction* Smaller = nullptr;
   QAction* UnlitItems[3] = {};  // Off, Faint, Visible
   QAction* OnTop = nullptr;
+  QAction* FullScreen = nullptr;
   QAction* CopyPicture = nullptr;
   QAction* SavePicture = nullptr;
 
@@ -49,7 +51,11 @@ class ViewOptions : public QObject {
   void ChooseUnlit(int level);
   void ChooseOnTop(bool on);
   void SavePictureAsked();
-  QAction* Item(QMenu* menu, const QString& caption, const QKeySequence& key);
+  QAction* Item(QMenu* menu, const QString& caption, const QList<QKeySequence>& keys = {});
+  // Checks the size shown and offers only the sizes that fit.
+  void ShowSizes();
+  // The size of the window, also while full screen shows another.
+  int WindowedIndex() const;
 
   TForm1& form_;
   SettingsStore& settings_;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -270,6 +271,68 @@ TEST_F(SoundPlayerTest, WithOnlyBonusMissingTheOthersLoadAndBonusIsSilent) {
   const long first = FirstNonZero(out);
   ASSERT_GE(first, 0) << "Move sounds";
   EXPECT_GE(first, move.first) << "nothing sounds before Move";
+}
+
+// The RMS level in dB of some frames, as sox measures it.
+double SoxRmsDb(const std::vector<int16_t>& frames, const fs::path& folder) {
+  const fs::path raw = folder / "measured.raw";
+  {
+    std::ofstream out(raw, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(frames.data()), static_cast<std::streamsize>(frames.size() * 2));
+  }
+  const std::string command =
+      "sox -t raw -r 22050 -e signed-integer -b 16 -c 1 '" + raw.string() + "' -n stats 2>&1 | grep '^RMS lev dB'";
+  FILE* pipe = popen(command.c_str(), "r");
+  char line[256] = {};
+  const bool got = pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr;
+  if (pipe != nullptr) pclose(pipe);
+  EXPECT_TRUE(got) << "sox stats gave nothing";
+  double db = 0;
+  EXPECT_EQ(std::sscanf(line, "RMS lev dB %lf", &db), 1) << line;
+  return db;
+}
+
+std::vector<int16_t> Frames(const std::vector<int16_t>& out, long from, long to) {
+  return {out.begin() + from, out.begin() + to};
+}
+
+// The volume changes the voice already sounding at the next block, and
+// every later voice starts at it; muted, nothing sounds until unmuted.
+TEST_F(SoundPlayerTest, VolumeAndMuteApplyToThePlayingVoiceAndTheNextOnes) {
+  Paced(true);
+  InstallAll();
+  fs::copy_file(kFixtures / "Tone.wav", Sound(Sample::Over), fs::copy_options::overwrite_existing);
+  fs::copy_file(kFixtures / "Tone.wav", Sound(Sample::Start), fs::copy_options::overwrite_existing);
+  const long len = static_cast<long>(Pcm(Sound(Sample::Over)).size());
+  EXPECT_EQ(player_.Volume(), 100);
+  Open();
+  const auto started = PlayAt(Sample::Over);
+  WaitMixed(started.second + Ms(300));
+  const long halfAt = g_mixed;
+  player_.SetVolume(50);
+  WaitMixed(halfAt + Ms(300));
+  const long muteAt = g_mixed;
+  player_.SetMuted(true);
+  WaitMixed(started.second + len + 4 * kBlock);
+  // The next voice, after a stop: unmuted at a quarter.
+  player_.SetMuted(false);
+  player_.SetVolume(25);
+  const auto next = PlayAt(Sample::Start);
+  WaitMixed(next.second + len + 4 * kBlock);
+  const std::vector<int16_t> out = Finish();
+
+  const long onset = FirstNonZero(out);
+  ASSERT_GE(onset, started.first);
+  const double full = SoxRmsDb(Frames(out, onset, halfAt), dir_);
+  const double half = SoxRmsDb(Frames(out, halfAt + kBlock, muteAt), dir_);
+  EXPECT_NEAR(half - full, -6.0, 1.0) << "full " << full << " dB, half " << half << " dB";
+  EXPECT_EQ(FirstNonZero(out, muteAt + kBlock), FirstNonZero(out, next.first)) << "muted: silent to the next play";
+  const long second = FirstNonZero(out, next.first);
+  ASSERT_GE(second, 0);
+  const double quarter = SoxRmsDb(Frames(out, second, second + len - kBlock), dir_);
+  EXPECT_NEAR(quarter - full, -12.0, 1.0) << "quarter " << quarter << " dB";
+  std::printf("sox RMS: 100%% %.2f dB, 50%% %.2f dB (%+.2f), 25%% %.2f dB (%+.2f)\n", full, half, half - full, quarter,
+              quarter - full);
 }
 
 struct BrokenFile {

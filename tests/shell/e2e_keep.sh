@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keeping a game on the installed program under a real X server and the real
 # clock, driven by xdotool: a game with pauses, traced with --trace, saved
-# by Ctrl+S into the proposed file; vinelark-replay on that file prints the
+# by F6 into the proposed file; vinelark-replay on that file prints the
 # live trace. Then --play of the saved file, started from another folder
 # by a relative name. Optional: a folder to keep the screenshots of the
 # paused unit and of the open Options submenu.
@@ -31,7 +31,7 @@ if [ -n "$shots" ]; then
   import -window root "$shots/options.png"
   xdotool key Escape Escape; sleep 0.3
 fi
-xdotool mousemove $((mx + 258)) $((my + 300)) key ctrl+s; sleep 1.5
+xdotool mousemove $((mx + 258)) $((my + 300)) key F6; sleep 1.5
 xdotool key Return; sleep 1                                                # the proposed name
 saved="$(ls "$HOME"/Documents/vinelark-*-B-*.txt 2>/dev/null | sed -n 1p)"
 [ -n "$saved" ] || fail "no saved game in $HOME/Documents: $(ls "$HOME/Documents")"
@@ -93,5 +93,5 @@ for target in /dev/full "$work/reader"; do
 done
 grep -q "is dropped: Broken pipe" "$work/log" || fail "the reader going away: $(cat "$work/log")"
 
-echo "installed program: a traced game with pauses saved by Ctrl+S replays to its live trace; --play works," \
+echo "installed program: a traced game with pauses saved by F6 replays to its live trace; --play works," \
   "and --trace follows it; a trace to /dev/full or to a reader that goes away is dropped and the game goes on"

@@ -259,10 +259,10 @@ TEST_F(Kept, OneProgramPlaysPausesSavesPlaysBackAndStops) {
   EXPECT_EQ(Replayed(ReadAll(savePath.toStdString())), traceWhenSaved);
 }
 
-// Ctrl+S: CTRL is down when the dialog takes the keyboard, and its release
-// goes to the dialog. The game hears it let go first, so the jump button
-// does not stay pressed and the saved game holds the release.
-TEST_F(Kept, TheCtrlOfCtrlSIsLetGoBeforeTheDialog) {
+// CTRL held when the save dialog takes the keyboard: its release goes to the
+// dialog. The game hears it let go first, so the jump button does not stay
+// pressed and the saved game holds the release.
+TEST_F(Kept, AKeyHeldIsLetGoBeforeTheDialog) {
   Click("Puls_GameOn");
   QTest::keyPress(&form, Qt::Key_Control);
   ASSERT_FALSE(form.FindElement(QStringLiteral("Puls_Jump"))->shown);
@@ -763,7 +763,7 @@ TEST_F(Kept, TheProposedNameAndTheHeaderSayTheGameAndTheScoreAsShown) {
     return out;
   }();
   EXPECT_EQ(items.mid(0, 5),
-            (QStringList{"Save this game... Ctrl+S", "Play back a game... Ctrl+O", "Stop playback ", "-", "Pause P"}));
+            (QStringList{"Save this game... F6", "Play back a game... F8", "Stop playback ", "-", "Pause P"}));
 }
 
 // --- Time travel ---------------------------------------------------------------

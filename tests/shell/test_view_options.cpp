@@ -157,7 +157,7 @@ TEST_F(Options, SizeKeysWorkOnTheMainWindow) {
   for (const Step& s :
        {Step{Qt::Key_Minus, 1.0}, Step{Qt::Key_Plus, 1.5}, Step{Qt::Key_Equal, 2.0}, Step{Qt::Key_Plus, 3.0},
         Step{Qt::Key_Plus, 3.0}, Step{Qt::Key_Minus, 2.0}, Step{Qt::Key_0, 1.0}}) {
-    QTest::keyClick(&form, s.key, Qt::ControlModifier);
+    QTest::keyClick(&form, s.key);
     EXPECT_EQ(run.form().Zoom(), s.zoomAfter) << QKeySequence(s.key).toString().toStdString();
     const int checked = int(std::find(std::begin(kZooms), std::end(kZooms), s.zoomAfter) - std::begin(kZooms));
     EXPECT_TRUE(run.options.SizeItems[checked]->isChecked());
@@ -180,7 +180,7 @@ TEST_F(Options, ThePictureIsCopiedAndSavedAsShown) {
   const QSize shown = run.form().size() * run.form().devicePixelRatioF();
   run.form().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&run.form()));
-  QTest::keyClick(&run.form(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(&run.form(), Qt::Key_F12);
   const QImage copied = QGuiApplication::clipboard()->image();
   ASSERT_EQ(copied.size(), shown);
   EXPECT_EQ(qAlpha(copied.pixel(0, 0)), 0);
@@ -198,8 +198,7 @@ TEST_F(Options, ThePictureIsCopiedAndSavedAsShown) {
                   .hasMatch())
       << proposed.toStdString();
   EXPECT_EQ(qAlpha(saved.pixel(0, 0)), 0);
-  // Copied again without the key: held, CTRL is the jump key and the jump
-  // button shows pressed in the first copy.
+  // Copied again from the menu: the same picture, the jump button unpressed.
   run.options.CopyPicture->trigger();
   const QImage a = saved.convertToFormat(QImage::Format_ARGB32);
   const QImage b = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
