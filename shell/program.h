@@ -56,7 +56,7 @@ class Program : public QObject {
     GameKeeper::Hooks keeper;
     ViewOptions::Hooks view;
     TimeTravel::Hooks timeTravel;
-    bool continueLast = false;  // --continue: the game kept at the last exit, once the unit shows
+    bool continueLast = false;                    // --continue: the game kept at the last exit, once the unit shows
     std::function<void(KeysDialog&)> keysDialog;  // runs the Keys dialog
   };
 

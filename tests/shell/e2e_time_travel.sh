@@ -51,7 +51,7 @@ if [ -n "$shots" ]; then
   import -window root "$shots/options-time-travel.png"
   xdotool key Escape Escape Escape; sleep 0.3
 fi
-xdotool mousemove $((mx + 258)) $((my + 300)) key ctrl+s; sleep 1.5
+xdotool mousemove $((mx + 258)) $((my + 300)) key F6; sleep 1.5
 xdotool key Return; sleep 1                                                # the proposed name
 saved="$(ls "$HOME"/Documents/vinelark-*-A-*.txt 2>/dev/null | sed -n 1p || true)"
 [ -n "$saved" ] || fail "no saved game in $HOME/Documents: $(ls "$HOME/Documents")"

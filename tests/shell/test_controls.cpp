@@ -221,8 +221,10 @@ TEST_F(Controlled, TheMenuShowsTheKeysAndNoneUsesCtrlOrAlt) {
   };
   walk(&run.options);
   shown.sort();
-  EXPECT_EQ(shown, (QStringList{"1x 0", "Copy picture F12", "Full screen F11", "Larger +", "Mute M", "Pause P",
-                                "Play back a game... F8", "Save this game... F6", "Smaller -"}));
+  EXPECT_EQ(shown,
+            (QStringList{"1x 0", "Copy picture F12", "Full screen F11", "Larger +", "Load from the last slot used F7",
+                         "Mute M", "Pause P", "Play back a game... F8", "Rewind Backspace", "Save this game... F6",
+                         "Save to the last slot used F5", "Smaller -"}));
 }
 
 // Each action set by a key pressed in the dialog, stored, working on the

@@ -372,6 +372,9 @@ const tests = {
     await page.waitForSelector("#message:not([hidden])");
     await page.click("#message-ok");
     await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
+    // On the virtual clock before the first press: a press held in real
+    // time for as long as the clock takes to start may fall between polls.
+    await advance(page, 100);
     const hold = async (button, ms) => {
       await page.evaluate((b) => (window.testPad.buttons[b] = { pressed: true, value: 1 }), button);
       await advance(page, ms);
