@@ -27,9 +27,9 @@ const std::vector<KeyActionInfo>& Table() {
       {KeyAction::SaveGame, "KeySaveGame", "Save this game...", {Qt::Key_F6, 0}, true},
       {KeyAction::PlayBack, "KeyPlayBack", "Play back a game...", {Qt::Key_F8, 0}, true},
       {KeyAction::CopyPicture, "KeyCopyPicture", "Copy picture", {Qt::Key_F12, 0}, true},
-      {KeyAction::Rewind, "KeyRewind", "Rewind", {Qt::Key_Backspace, 0}, false},
-      {KeyAction::SaveState, "KeySaveState", "Save state", {Qt::Key_F5, 0}, false},
-      {KeyAction::LoadState, "KeyLoadState", "Load state", {Qt::Key_F7, 0}, false},
+      {KeyAction::Rewind, "KeyRewind", "Rewind", {Qt::Key_Backspace, 0}, true},
+      {KeyAction::SaveState, "KeySaveState", "Save state", {Qt::Key_F5, 0}, true},
+      {KeyAction::LoadState, "KeyLoadState", "Load state", {Qt::Key_F7, 0}, true},
   };
   return table;
 }

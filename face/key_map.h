@@ -40,8 +40,7 @@ enum class KeyAction : int {
   SaveGame,
   PlayBack,
   CopyPicture,
-  // Kept for rewinding and saved states: their keys are taken, but they
-  // are not offered until they act.
+  // Rewinding (held) and saved states.
   Rewind,
   SaveState,
   LoadState,

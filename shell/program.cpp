@@ -98,6 +98,9 @@ Program::Program(const QString& playFile, Desktop desktop)
   keys.Bind(KeyAction::PlayBack, keeper_->PM_PlayBack);
   keys.Bind(KeyAction::Pause, keeper_->PM_Pause);
   keys.Bind(KeyAction::Mute, soundOptions_->Mute);
+  keys.Bind(KeyAction::Rewind, timeTravel_->PM_Rewind);
+  keys.Bind(KeyAction::SaveState, timeTravel_->PM_QuickSave);
+  keys.Bind(KeyAction::LoadState, timeTravel_->PM_QuickLoad);
 
   // The one pause, as the window, the menu (the keeper's item) and the sound
   // show it.

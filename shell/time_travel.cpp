@@ -78,14 +78,14 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
   PM_SaveState->setObjectName(QStringLiteral("PM_SaveState"));
   PM_LoadState = options.addMenu(QStringLiteral("Load state"));
   PM_LoadState->setObjectName(QStringLiteral("PM_LoadState"));
-  QAction* quickSave = AddMenuItem(*PM_SaveState, form, QStringLiteral("Save to the last slot used"),
-                                   {QKeySequence(Qt::Key_F5)}, "PM_QuickSave");
-  QAction* quickLoad = AddMenuItem(*PM_LoadState, form, QStringLiteral("Load from the last slot used"),
-                                   {QKeySequence(Qt::Key_F7)}, "PM_QuickLoad");
+  PM_QuickSave = AddMenuItem(*PM_SaveState, form, QStringLiteral("Save to the last slot used"),
+                             {QKeySequence(Qt::Key_F5)}, "PM_QuickSave");
+  PM_QuickLoad = AddMenuItem(*PM_LoadState, form, QStringLiteral("Load from the last slot used"),
+                             {QKeySequence(Qt::Key_F7)}, "PM_QuickLoad");
   PM_SaveState->addSeparator();
   PM_LoadState->addSeparator();
-  connect(quickSave, &QAction::triggered, this, [this] { SaveState(lastSlot_); });
-  connect(quickLoad, &QAction::triggered, this, [this] { LoadState(lastSlot_); });
+  connect(PM_QuickSave, &QAction::triggered, this, [this] { SaveState(lastSlot_); });
+  connect(PM_QuickLoad, &QAction::triggered, this, [this] { LoadState(lastSlot_); });
   for (int i = 0; i < kSlots; ++i) {
     PM_SaveSlot[i] = PM_SaveState->addAction(QString());
     PM_LoadSlot[i] = PM_LoadState->addAction(QString());
@@ -393,8 +393,11 @@ void TimeTravel::ShowSign() {
   program_.Form().SetSign(text);
 }
 
+// The key the user holds to rewind (Backspace unless chosen otherwise).
+bool TimeTravel::IsRewindKey(int key) const { return program_.Control().Keys().ActionOf(key) == KeyAction::Rewind; }
+
 void TimeTravel::Released(int key) {
-  if (key == Qt::Key_Backspace) EndRewind();
+  if (IsRewindKey(key)) EndRewind();
   if (key == Qt::Key_Right) FastForward(false);
 }
 
@@ -406,7 +409,7 @@ bool TimeTravel::eventFilter(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool press = type == QEvent::KeyPress;
   bool repeat = key->isAutoRepeat();
-  const bool held = key->key() == Qt::Key_Backspace || (steered_ != nullptr && key->key() == Qt::Key_Right);
+  const bool held = IsRewindKey(key->key()) || (steered_ != nullptr && key->key() == Qt::Key_Right);
   if (held && !repeat) {
     if (!press && hooks_.releaseGraceMs > 0) {
       releasedKey_ = key->key();
@@ -420,7 +423,7 @@ bool TimeTravel::eventFilter(QObject* watched, QEvent* event) {
       repeat = true;
     }
   }
-  if (key->key() == Qt::Key_Backspace) {
+  if (IsRewindKey(key->key())) {
     if (!repeat && press) BeginRewind();
     if (!repeat && !press) EndRewind();
     return true;

@@ -50,6 +50,8 @@ class TimeTravel : public QObject {
   QMenu* PM_SaveState = nullptr;
   QMenu* PM_LoadState = nullptr;
   QAction* PM_Rewind = nullptr;
+  QAction* PM_QuickSave = nullptr;
+  QAction* PM_QuickLoad = nullptr;
   QAction* PM_KeepAtExit = nullptr;
   QAction* PM_Continue = nullptr;
   std::array<QAction*, kSlots> PM_SaveSlot{};
@@ -98,6 +100,7 @@ class TimeTravel : public QObject {
 
  private:
   void Shown();
+  bool IsRewindKey(int key) const;
   void Released(int key);
   void Seek(int64_t t);
   void ShowSign();

@@ -1023,5 +1023,26 @@ TEST_F(Travel, APowerOffStretchOfAPlaybackPassesAtOnce) {
   EXPECT_TRUE(program.Shown().engine().Console().powerOn);
 }
 
+// Rewind and the states follow the keys the user chose for them.
+TEST_F(Travel, TheTimeTravelKeysAreTheOnesTheUserChose) {
+  KeyMap& keys = program.Control().Keys();
+  ASSERT_TRUE(keys.Set(KeyAction::Rewind, 0, Qt::Key_R));
+  ASSERT_TRUE(keys.Set(KeyAction::SaveState, 0, Qt::Key_F9));
+  EXPECT_EQ(program.Travel().PM_QuickSave->shortcut(), QKeySequence(Qt::Key_F9));
+  StartGame();
+  Play(6);
+  QTest::keyPress(&form, Qt::Key_Backspace);
+  EXPECT_FALSE(program.Travel().Rewinding()) << "Backspace is no longer the rewind key";
+  QTest::keyRelease(&form, Qt::Key_Backspace);
+  const int64_t from = clock.Now();
+  QTest::keyPress(&form, Qt::Key_R);
+  EXPECT_TRUE(program.Travel().Rewinding());
+  now += 100;
+  program.Travel().RewindStep();
+  QTest::keyRelease(&form, Qt::Key_R);
+  EXPECT_FALSE(program.Travel().Rewinding());
+  EXPECT_EQ(clock.Now(), from - 1000);
+}
+
 }  // namespace
 }  // namespace vinelark
