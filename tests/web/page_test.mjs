@@ -28,15 +28,21 @@ async function advance(page, ms) {
   await expired;
 }
 
+// The start panel on a loaded page: the sound choice, PLAY, the first-run
+// note let go.
+async function pastStartPanel(page, sound) {
+  await page.waitForFunction(() => window.vinelark !== undefined);
+  await page.click(`input[name="sound"][value="${sound}"]`);
+  await page.click("#play");
+  await page.waitForSelector("#message:not([hidden])");
+  await page.click("#message-ok");
+}
+
 // The page up to the unit shown: sound on (so a playback sounds and traces
 // as the replay program does), PLAY, the first-run note let go.
 async function startPage(browser, options = {}) {
   const { page, problems } = await openPage(browser, url, options);
-  await page.waitForFunction(() => window.vinelark !== undefined);
-  await page.click('input[name="sound"][value="on"]');
-  await page.click("#play");
-  await page.waitForSelector("#message:not([hidden])");
-  await page.click("#message-ok");
+  await pastStartPanel(page, "on");
   return { page, problems };
 }
 
@@ -258,11 +264,7 @@ const tests = {
     own.server.closeAllConnections?.();
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: "load" });
-    await page.waitForFunction(() => window.vinelark !== undefined);
-    await page.click('input[name="sound"][value="on"]');
-    await page.click("#play");
-    await page.waitForSelector("#message:not([hidden])");
-    await page.click("#message-ok");
+    await pastStartPanel(page, "on");
     await mouseOn(page, "Puls_GameOn", "click");
     await advance(page, 200);
     assert.ok((await page.evaluate(() => window.vinelark.trace())).includes("Im_NumPos5 0"), "switched on offline");
@@ -308,11 +310,7 @@ const tests = {
       const { page, problems } = await openPage(context, null);
       await page.evaluateOnNewDocument((n, v) => localStorage.setItem(n, v), name, value);
       await page.goto(url, { waitUntil: "load" });
-      await page.waitForFunction(() => window.vinelark !== undefined);
-      await page.click('input[name="sound"][value="off"]');
-      await page.click("#play");
-      await page.waitForSelector("#message:not([hidden])");
-      await page.click("#message-ok");
+      await pastStartPanel(page, "off");
       await mouseOn(page, "Puls_GameOn", "click");
       await advance(page, 100);
       await mouseOn(page, "Puls_Start", "down");
@@ -366,11 +364,7 @@ const tests = {
       navigator.getGamepads = () => [pad];
     });
     await page.goto(url, { waitUntil: "load" });
-    await page.waitForFunction(() => window.vinelark !== undefined);
-    await page.click('input[name="sound"][value="off"]');
-    await page.click("#play");
-    await page.waitForSelector("#message:not([hidden])");
-    await page.click("#message-ok");
+    await pastStartPanel(page, "off");
     await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
     // On the virtual clock before the first press: a press held in real
     // time for as long as the clock takes to start may fall between polls.
