@@ -238,6 +238,25 @@ TEST_F(Startup, NoSoundRunsEvenWithoutASoundFolder) {
   EXPECT_EQ(sound.SdlCalls(), 0);
 }
 
+// Without sound nothing can fail between PLAY and the unit: the choice
+// reaches the disk once the unit has been painted, with no need for the
+// program to end, or at its end should that come first.
+TEST_F(Startup, TheNoSoundChoiceIsStoredOnceTheUnitIsPaintedOrAtTheEnd) {
+  for (const bool endAtOnce : {false, true}) {
+    Seed("SoundMode", 0);
+    Seed("FirstRun", 1);
+    Launch();
+    splash->CB_Sound->setCurrentIndex(2);
+    Play();
+    EXPECT_EQ(program->Settings().ReadInteger("SoundMode", -1), 2);
+    if (!endAtOnce) {
+      EXPECT_TRUE(QTest::qWaitFor([this] { return Stored("SoundMode") == 2; }, 10000));
+    }
+    Close();
+    EXPECT_EQ(Stored("SoundMode"), 2) << endAtOnce;
+  }
+}
+
 // Contrast as the accessibility guidelines define it, between two colours.
 double Contrast(QColor a, QColor b) {
   auto lum = [](QColor c) {
