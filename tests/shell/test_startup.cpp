@@ -169,7 +169,7 @@ TEST_F(Startup, AStoredSizesPicturesAreMadeAfterTheDialogShows) {
   EXPECT_EQ(form->Zoom(), 3.0);
   EXPECT_EQ(faceWidth(), 516) << "not yet: the dialog comes first";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-  QTRY_COMPARE(faceWidth(), 3 * 516);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return faceWidth() == 3 * 516; })) << faceWidth();
   EXPECT_TRUE(splash->isVisible()) << "made before PLAY";
 }
 
@@ -491,7 +491,7 @@ TEST_F(Running, ABeatenHiScoreReachesTheSettingsFileAndAnEqualOneDoesNot) {
     f.Lives = 1;
     seam->ProcMiss();
     live->Sync();
-    QTRY_VERIFY_WITH_TIMEOUT(e.MissStep >= 3, 3000);  // past the game-over step
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.MissStep >= 3; }, 3000));  // past the game-over step
     // A new store, as the next run opens it, reads it under the other spelling.
     EXPECT_EQ(Stored("HiscoreA"), c.stored);
     live->Send({Input::Kind::Power});  // power off ends the game-over display
