@@ -936,6 +936,11 @@ function savePicture() {
   picture.height = canvas.height;
   const p = picture.getContext("2d");
   const k = canvas.width / FACE_W;
+  // Shaped by the outline: the face itself is opaque, the page's colour
+  // around it.
+  p.setTransform(k, 0, 0, canvas.height / FACE_H, 0, 0);
+  p.clip(outline);
+  p.setTransform(1, 0, 0, 1, 0, 0);
   p.drawImage(faceCanvas, 0, 0);
   p.drawImage(lcdCanvas, lcdBox.x * k, lcdBox.y * k, lcdBox.w * k, lcdBox.h * k);
   picture.toBlob((blob) => {
