@@ -248,10 +248,15 @@ function treeCpuSeconds(root) {
     return v[0] === v[v.length - 1] ? show(v[0]) : `${show(v[0])}-${show(v[v.length - 1])}`;
   };
   const ratios = units.map((u, i) => u.all / floors[i].all);
+  const padless = units.map((u, i) => (u.all - u.pad) / floors[i].all);
+  units.forEach((u, i) =>
+    console.log(`  run ${i + 1}: playing ${pct(u.all)} (gamepad polling ${pct(u.pad)}), floor ${pct(floors[i].all)}`),
+  );
   say(
     `CPU over ${SECONDS} s, the whole browser, 3 runs each: playing ${range(units, (u) => u.all)} of a core, ` +
       `floor page ${range(floors, (f) => f.all)}, ratio ${range(ratios, (r) => r, (r) => r.toFixed(2))}; ` +
-      `of the playing page's, the browser's gamepad polling ${range(units, (u) => u.pad)}; ` +
+      `of the playing page's, the browser's gamepad polling ${range(units, (u) => u.pad)} ` +
+      `(without it, ratio ${range(padless, (r) => r, (r) => r.toFixed(2))}); ` +
       `main thread only: ${range(units, (u) => u.main)} and ${range(floors, (f) => f.main)}; ` +
       `frames painted a second: ${range(units, (u) => u.fps, (x) => x.toFixed(1))} and ${range(floors, (f) => f.fps, (x) => x.toFixed(1))}`,
   );
