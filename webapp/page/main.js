@@ -1362,7 +1362,6 @@ function menuItems() {
       group: "Save state",
       caption: "Save to the last slot used",
       keys: ["F5"],
-      disabled: () => playbackPacer !== null,
       act: () => saveState(lastSlot),
     },
     ...slots((slot) => ({ group: "Save state", disabled: () => playbackPacer !== null, act: () => saveState(slot) })),
