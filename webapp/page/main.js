@@ -1527,6 +1527,7 @@ if (DEBUG) {
       keptBytes: api.keptBytes(),
       keptCount: api.keptCount(),
       recordingBytes: api.recordingBytes(),
+      heapBytes: vl.HEAP32.buffer.byteLength,
     }),
     // Where an element of the layout is on the page, in CSS pixels.
     box: (name) => {
