@@ -114,6 +114,18 @@ const inputsOf = (recording) =>
   timedLines(recording)
     .map((l) => l.replace(/^\d+ /, ""))
     .filter((l) => l !== "end");
+// Tries a check until it holds; the time bound only guards a hang.
+async function eventually(check, ms = 60_000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    try {
+      return await check();
+    } catch (error) {
+      if (Date.now() > end) throw error;
+      await sleep(50);
+    }
+  }
+}
 const debug = (page, what) => page.evaluate((w) => window.vinelark[w](), what);
 const STATE_1 = "states/state1.txt";
 // The message a key brought up, let go; nothing waits for a frame, so it
@@ -209,14 +221,12 @@ const tests = {
       const chooser = key === "F8" ? page.waitForFileChooser({ timeout: 60_000 }) : null;
       await page.keyboard.press(key);
       if (chooser) await (await chooser).cancel();
-      await sleep(400);
-      if (check) await check();
+      if (check) await eventually(check);
       assert.equal(await page.evaluate((k) => window.kept[k], key), true, `${key} is kept from the browser`);
       // Full screen and a pause are left the way the user would.
       if ((await extras()).fullScreen) {
         await page.keyboard.press("Escape");
-        await sleep(200);
-        assert.equal((await extras()).fullScreen, false, "Esc leaves full screen");
+        await eventually(async () => assert.equal((await extras()).fullScreen, false, "Esc leaves full screen"));
       }
       if ((await extras()).paused) await page.keyboard.press("p");
       assert.deepEqual(inputsOf(await debug(page, "recording")), before, `after ${key}, nothing reached the game`);

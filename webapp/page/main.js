@@ -1095,6 +1095,7 @@ async function playBackFile(file) {
 }
 
 function playBackText(text, name) {
+  endRewind();
   if (text.includes("\0")) {
     message("Play back a game", `${name}: not a recorded game (it holds binary data).`);
     return false;
