@@ -451,6 +451,13 @@ const tests = {
       const want = readFileSync(join(replays, game.replace(/\.txt$/, ".trace")), "utf8");
       assertSameTrace(await page.evaluate(() => window.vinelark.trace()), want, game);
     }
+    // A file of megabytes (here of comments) reaches the module whole.
+    const game = games[0];
+    const big = `${"# a long note\n".repeat(300_000)}${readFileSync(join(replays, game), "utf8")}`;
+    assert.equal(await page.evaluate((t) => window.vinelark.playText(t), big), true, "a 4 MB file plays");
+    while (await page.evaluate(() => window.vinelark.playing())) await advance(page, 600_000);
+    const want = readFileSync(join(replays, game.replace(/\.txt$/, ".trace")), "utf8");
+    assertSameTrace(await page.evaluate(() => window.vinelark.trace()), want, `${game} after 4 MB of comments`);
     assert.deepEqual(problems, []);
   },
 

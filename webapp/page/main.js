@@ -85,6 +85,22 @@ if (!storage) storageRefused();
 // The engine.
 
 const vl = await createVinelark({ storeRead, storeWrite });
+// A text of any length reaches the module through its heap: the arguments
+// of a call go on its stack, which a few megabytes overrun.
+function inHeap(text, call) {
+  const size = vl.lengthBytesUTF8(text) + 1;
+  const at = vl._malloc(size);
+  if (!at) return "it is too large for the memory this browser gives the page";
+  try {
+    vl.stringToUTF8(text, at, size);
+    return call(at);
+  } finally {
+    vl._free(at);
+  }
+}
+const playText = vl.cwrap("vl_play", "string", ["number"]);
+const loadStateText = vl.cwrap("vl_load_state", "string", ["number", "string"]);
+const stateInfoOf = vl.cwrap("vl_state_info", "string", ["number"]);
 const api = {
   start: vl.cwrap("vl_start", null, ["number", "number"]),
   setSound: vl.cwrap("vl_set_sound", null, ["number"]),
@@ -98,7 +114,7 @@ const api = {
   soundsTaken: vl.cwrap("vl_sounds_taken", null, []),
   recording: vl.cwrap("vl_recording", "string", ["string"]),
   trace: vl.cwrap("vl_trace", "string", []),
-  play: vl.cwrap("vl_play", "string", ["string"]),
+  play: (file) => inHeap(file, playText),
   playing: vl.cwrap("vl_playing", "number", []),
   stopPlayback: vl.cwrap("vl_stop_playback", null, []),
   gameMode: vl.cwrap("vl_game_mode", "number", []),
@@ -109,8 +125,8 @@ const api = {
   rewindTo: vl.cwrap("vl_rewind_to", "number", ["number"]),
   endRewind: vl.cwrap("vl_end_rewind", null, []),
   stateText: vl.cwrap("vl_state_text", "string", ["string"]),
-  loadState: vl.cwrap("vl_load_state", "string", ["string", "string"]),
-  stateInfo: vl.cwrap("vl_state_info", "string", ["string"]),
+  loadState: (bytes, what) => inHeap(bytes, (at) => loadStateText(at, what)),
+  stateInfo: (head) => inHeap(head, stateInfoOf),
   keptBytes: vl.cwrap("vl_kept_bytes", "number", []),
   keptCount: vl.cwrap("vl_kept_count", "number", []),
   recordingBytes: vl.cwrap("vl_recording_bytes", "number", []),
@@ -1040,7 +1056,8 @@ function placeSign() {
   sign.style.top = `${r.top + (lcdBox.y + 4) * k}px`;
   sign.style.fontSize = `${11 * k}px`;
 }
-window.addEventListener("resize", placeSign);
+// After the unit is laid out anew.
+window.addEventListener("resize", () => requestAnimationFrame(placeSign));
 
 // ---------------------------------------------------------------------------
 // Keeping games: every game is recorded as on the desktop; saved as a
