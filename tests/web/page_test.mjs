@@ -93,8 +93,8 @@ async function playSomeGame(page, pass) {
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The picture a trace ends on: every segment and digit line applied in
-// order (a digit position's shown flag and its picture apart), the lit and
-// shown ones listed with the digits' pictures.
+// order (a digit position's shown flag and its picture apart), the lit
+// segments and the shown digits with their pictures listed.
 function finalPicture(trace) {
   const state = new Map();
   for (const line of trace.split("\n")) {
@@ -103,8 +103,9 @@ function finalPicture(trace) {
     const part = ["shown", "hidden"].includes(value) ? " shown" : ["on", "off"].includes(value) ? "" : " picture";
     state.set(name + part, value);
   }
+  const seen = (n) => !n.endsWith(" picture") || state.get(n.replace(/picture$/, "shown")) === "shown";
   return [...state]
-    .filter(([, v]) => v !== "off" && v !== "hidden")
+    .filter(([n, v]) => !["off", "hidden", "blank"].includes(v) && seen(n))
     .map(([n, v]) => `${n} ${v}`)
     .sort()
     .join("\n");
@@ -187,6 +188,11 @@ const tests = {
     const cdp = await page.createCDPSession();
     const downloads = mkdtempSync(join(work, "downloads-"));
     await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, browserContextId: context.id });
+    // The file picker is told of, not shown; set before any key is pressed.
+    await cdp.send("Page.enable");
+    await cdp.send("Page.setInterceptFileChooserDialog", { enabled: true });
+    let pickers = 0;
+    cdp.on("Page.fileChooserOpened", () => ++pickers);
     // Seen after the page's own handler: did it keep the key from the browser?
     await page.evaluate(() => {
       window.kept = {};
@@ -211,17 +217,15 @@ const tests = {
       ["F11", async () => assert.equal((await extras()).fullScreen, true)],
       ["m", async () => assert.equal((await extras()).muted, true)],
       ["F6", async () => assert.match(readdirSync(downloads).join(), /vinelark-.*-A-0\.txt/)],
-      ["F8", null], // the file picker: waited for below
+      ["F8", () => assert.equal(pickers, 1, "the file picker opened")],
       ["F12", async () => assert.equal(await page.$eval("#line", (l) => l.textContent), "The picture of the unit is on the clipboard.")],
       ["Backspace", async () => assert.ok(await traced(" rewound from "), "a rewind in the trace")],
       ["F5", async () => assert.ok((await page.evaluate((n) => localStorage.getItem(n), STATE_1))?.startsWith("# Vinelark state"))],
       ["F7", async () => assert.ok(await traced(" load state 1\n"), "the load in the trace")],
     ];
     for (const [key, check] of cases) {
-      const chooser = key === "F8" ? page.waitForFileChooser({ timeout: 60_000 }) : null;
       await page.keyboard.press(key);
-      if (chooser) await (await chooser).cancel();
-      if (check) await eventually(check);
+      await eventually(check);
       assert.equal(await page.evaluate((k) => window.kept[k], key), true, `${key} is kept from the browser`);
       // Full screen and a pause are left the way the user would.
       if ((await extras()).fullScreen) {
@@ -458,6 +462,55 @@ const tests = {
     while (await page.evaluate(() => window.vinelark.playing())) await advance(page, 600_000);
     const want = readFileSync(join(replays, game.replace(/\.txt$/, ".trace")), "utf8");
     assertSameTrace(await page.evaluate(() => window.vinelark.trace()), want, `${game} after 4 MB of comments`);
+    assert.deepEqual(problems, []);
+  },
+
+  async a_playback_is_steered_with_the_desktops_keys_and_taken_over_as_one_game(context) {
+    const { page, problems } = await startPage(context);
+    const name = "b_six_rescues.txt";
+    const game = readFileSync(join(replays, name), "utf8");
+    const end = at(timedLines(game).pop());
+    assert.equal(await page.evaluate((t) => window.vinelark.playText(t), game), true);
+    const time = () => debug(page, "gameTime");
+    await advance(page, 2000);
+    // Right held: eight times as fast.
+    let t0 = await time();
+    await page.keyboard.down("ArrowRight");
+    await advance(page, 1000);
+    assert.match((await debug(page, "extras")).sign, /^\u25B6\u25B6 \u00D78 0:\d\d \/ 4:37$/);
+    await page.keyboard.up("ArrowRight");
+    assert.ok((await time()) - t0 > 7000, `${t0} to ${await time()} in a second`);
+    t0 = await time();
+    await page.keyboard.press("ArrowLeft");
+    assert.ok(t0 - (await time()) >= 10_000 - 300, "Left: ten seconds back");
+    await page.keyboard.press("End");
+    assert.equal(await time(), end);
+    await page.keyboard.press("Home");
+    assert.ok((await time()) < 300);
+    await page.keyboard.press(" ");
+    await advance(page, 1000);
+    assert.equal((await debug(page, "extras")).paused, true, "Space pauses");
+    await page.keyboard.press(" ");
+    await advance(page, 8000);
+    // Enter: the user plays on from the moment shown.
+    await page.keyboard.press("Enter");
+    const from = await time();
+    assert.equal(await debug(page, "playing"), false);
+    for (const key of ["ArrowLeft", "ArrowUp", "ArrowRight"]) {
+      await page.keyboard.down(key);
+      await advance(page, 100);
+      await page.keyboard.up(key);
+      await advance(page, 500);
+    }
+    const recording = await debug(page, "recording");
+    const recorded = (text) => timedLines(text).filter((l) => at(l) < from && !l.endsWith(" end"));
+    assert.deepEqual(recorded(recording), recorded(game), `the recorded game up to the take-over at ${from}`);
+    assert.ok(inputsOf(recording).includes("key Left down"), "and the user's play after it");
+    const mine = await debug(page, "trace");
+    assert.ok(mine.startsWith(`${from} take over at ${from}\n`), mine.slice(0, 200));
+    const replayed = replay(recording);
+    // The user's trace starts from the unit as it was shown then.
+    assert.equal(finalPicture(replayed), finalPicture(mine), "one game");
     assert.deepEqual(problems, []);
   },
 

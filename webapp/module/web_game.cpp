@@ -5,6 +5,7 @@
 // page only through the browser's storage.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -89,11 +90,15 @@ struct UserGame {
 
 // A recorded game on its own engine and in-memory store, played by the
 // shared script player: the user's settings are never touched by it.
+// Its moments, kept as it plays, let the user steer it back and on.
 struct Playback {
   Playback(ReplayScript&& script, bool soundOn, bool traced)
-      : player(std::move(script), sound, traced ? &trace : nullptr, soundOn) {}
+      : player(std::move(script), sound, traced ? &trace : nullptr, soundOn) {
+    moments.Keep(player.Save());
+  }
   std::ostringstream trace;
   ScriptPlayer player;
+  Moments moments;
 };
 
 bool traced = false;
@@ -140,8 +145,10 @@ EMSCRIPTEN_KEEPALIVE double vl_next_due() {
 EMSCRIPTEN_KEEPALIVE int vl_run_to(double t) {
   const auto ms = static_cast<int64_t>(t);
   if (playback) {
-    playback->player.RunTo(ms);
-    return static_cast<int>(playback->player.Halted());
+    ScriptPlayer& player = playback->player;
+    player.RunTo(ms);
+    if (playback->moments.Due(player.Now())) playback->moments.Keep(player.Save());
+    return static_cast<int>(player.Halted());
   }
   if (ms > user->engine.Clock().Now() && !timeline->Rewinding()) {
     user->engine.Clock().AdvanceTo(ms);
@@ -233,6 +240,31 @@ EMSCRIPTEN_KEEPALIVE const char* vl_play(const char* file) {
 
 EMSCRIPTEN_KEEPALIVE int vl_playing() { return playback ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE void vl_stop_playback() { playback.reset(); }
+
+// --- A playback steered ---
+
+EMSCRIPTEN_KEEPALIVE double vl_playback_end() { return static_cast<double>(playback->player.EndMs()); }
+// Goes to game millisecond t of the playback (back too), passing silently
+// through what lies between; then as vl_run_to says.
+EMSCRIPTEN_KEEPALIVE int vl_playback_seek(double t) {
+  ScriptPlayer& player = playback->player;
+  Engine& engine = player.engine();
+  const bool soundOn = engine.State().SoundOn;
+  engine.SetSoundOn(false);
+  player.Seek(std::clamp<int64_t>(static_cast<int64_t>(t), 0, player.EndMs()), playback->moments);
+  engine.SetSoundOn(soundOn);
+  return static_cast<int>(player.Halted());
+}
+// The user plays on from the moment shown: the recorded game up to here
+// becomes the user's game's past. 0 when its draws ran out.
+EMSCRIPTEN_KEEPALIVE int vl_take_over() {
+  ScriptPlayer& player = playback->player;
+  if (player.Halted() == ScriptPlayer::Halt::DrawsRanOut) return 0;
+  timeline->Adopt(player.Script(), player, std::move(playback->moments),
+                  "take over at " + std::to_string(player.Now()));
+  playback.reset();
+  return 1;
+}
 
 // --- Time travel on the user's game ---
 

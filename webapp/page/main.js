@@ -130,6 +130,9 @@ const api = {
   keptBytes: vl.cwrap("vl_kept_bytes", "number", []),
   keptCount: vl.cwrap("vl_kept_count", "number", []),
   recordingBytes: vl.cwrap("vl_recording_bytes", "number", []),
+  playbackEnd: vl.cwrap("vl_playback_end", "number", []),
+  playbackSeek: vl.cwrap("vl_playback_seek", "number", ["number"]),
+  takeOver: vl.cwrap("vl_take_over", "number", []),
 };
 const cstr = (name, ...args) => vl.UTF8ToString(vl[`_${name}`](...args));
 
@@ -320,6 +323,7 @@ function afterEngine() {
       requestPaint(viewElement(i));
     }
   }
+  if (playbackPacer || rewind) showSign();
 }
 
 // The element a value of the view shows itself on.
@@ -729,6 +733,11 @@ document.addEventListener("keydown", (event) => {
   // even while a message shows.
   if (item || (plain && event.key === REWIND_KEY)) event.preventDefault();
   if (!$("message").hidden) return;
+  // During a playback the game keys and a few others steer it.
+  if (playbackPacer && (key !== undefined || plain) && steer(event)) {
+    event.preventDefault();
+    return;
+  }
   if (key !== undefined) {
     event.preventDefault();
     heldKeys.add(key);
@@ -757,6 +766,7 @@ document.addEventListener("keyup", (event) => {
     endRewind();
     return;
   }
+  if (event.key === "ArrowRight") fastForward(false);
   const key = GAME_KEYS[event.key];
   if (key === undefined) return;
   event.preventDefault();
@@ -765,6 +775,7 @@ document.addEventListener("keyup", (event) => {
 window.addEventListener("blur", () => {
   letGoOfEverything();
   endRewind();
+  fastForward(false);
 });
 
 // ---------------------------------------------------------------------------
@@ -1035,6 +1046,88 @@ function loadState(slot) {
   return true;
 }
 
+// A playback steered as on the desktop: Right held plays it eight times as
+// fast, Left goes back ten seconds, Home to its start, End to its end,
+// Space pauses, Enter takes it over: the user plays on from there.
+const FAST_FORWARD = 8;
+let fastForwarding = 0; // its timer
+function steer(event) {
+  const first = !event.repeat;
+  switch (event.key) {
+    case "ArrowRight":
+      if (first) fastForward(true);
+      return true;
+    case "ArrowLeft":
+      seekPlayback(api.now() - BACK_MS);
+      return true;
+    case "Home":
+      if (first) seekPlayback(0);
+      return true;
+    case "End":
+      if (first) seekPlayback(api.playbackEnd());
+      return true;
+    case " ":
+      if (first) setPaused(!playbackPacer.paused);
+      return true;
+    case "Enter":
+      if (first) takeOver();
+      return true;
+    default:
+      return event.key in GAME_KEYS;
+  }
+}
+
+function fastForward(on) {
+  if (!on) {
+    if (!fastForwarding) return;
+    clearInterval(fastForwarding);
+    fastForwarding = 0;
+    showSign();
+    return;
+  }
+  if (fastForwarding || !playbackPacer) return;
+  // The playback's clock is moved on by the seven wall-clock milliseconds
+  // more each one holds.
+  let last = performance.now();
+  fastForwarding = setInterval(() => {
+    const now = performance.now();
+    if (playbackPacer && !playbackPacer.paused) playbackPacer.offset -= (FAST_FORWARD - 1) * (now - last);
+    last = now;
+    sync();
+  }, REWIND_STEP_MS);
+  showSign();
+}
+
+function seekPlayback(t) {
+  catchUp();
+  const state = api.playbackSeek(Math.max(0, t));
+  playbackPacer.pausedAt = api.now();
+  playbackPacer.offset = performance.now() - playbackPacer.pausedAt;
+  stopAll();
+  playbackState = state === 1 ? 1 : 0; // draws run out: told by the next run
+  afterEngine();
+  showSign();
+  arm();
+}
+
+function takeOver() {
+  catchUp();
+  if (!api.takeOver()) return false;
+  fastForward(false);
+  playbackPacer = null;
+  playbackState = 0;
+  anchorUser();
+  userPacer.paused = false;
+  pausedLook = false;
+  waitingAfterLoad = false;
+  audio?.resume();
+  afterEngine();
+  requestPaint();
+  showSign();
+  arm();
+  return true;
+}
+
 // The sign over the LCD's corner: the rewind's time, or a loaded state
 // waiting for P.
 const sign = $("sign");
@@ -1042,7 +1135,10 @@ const minutes = (ms) => `${Math.floor(Math.max(0, ms) / 60000)}:${two(Math.floor
 function showSign() {
   let text = "";
   if (rewind) text = `\u25C0\u25C0 ${minutes(api.now())}`;
-  else if (waitingAfterLoad && userPacer.paused && !playbackPacer) text = "Loaded: P plays on";
+  else if (playbackPacer && api.playing()) {
+    const mark = fastForwarding ? `\u25B6\u25B6 \u00D7${FAST_FORWARD}` : "\u25B6";
+    text = `${mark} ${minutes(api.now())} / ${minutes(api.playbackEnd())}`;
+  } else if (waitingAfterLoad && userPacer.paused && !playbackPacer) text = "Loaded: P plays on";
   if (text === sign.textContent && sign.hidden === (text === "")) return;
   sign.textContent = text;
   sign.hidden = text === "";
@@ -1138,9 +1234,11 @@ function playBackText(text, name) {
 
 function stopPlayback() {
   if (!playbackPacer) return;
+  fastForward(false);
   api.stopPlayback();
   playbackPacer = null;
   playbackState = 0;
+  showSign();
   stopAll();
   audio?.resume();
   pausedLook = userPacer.paused;
