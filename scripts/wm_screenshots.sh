@@ -5,7 +5,9 @@
 # give it. Fails when a window asks for more than its caption bar may hold:
 # the dialog no buttons at all, the about box a close box only. Under a
 # window manager that honours those hints (icewm), it also fails when the
-# window manager still offers what was not asked for.
+# window manager still offers what was not asked for; openbox 3.6.1 takes
+# from a dialog only what a fixed size rules out (maximize, resize) and
+# fails the check when it offers those.
 # Usage: scripts/wm_screenshots.sh BUILD_DIR WM [OUT_DIR=docs]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -44,12 +46,12 @@ framed_shot() {
   import -window root -crop "$((WIDTH + l + r))x$((HEIGHT + t + b))+$((x - l))+$((y - t))" +repage \
     "$out/$name-$wm.png"
 }
-# Offered by the window manager: none of the actions in $2 for window $1
-# (checked only where the window manager honours the hints).
+# Offered by the window manager: none of the actions in $2 for window $1;
+# openbox is held only to what the window's fixed size rules out.
 offers_none() {
-  [ "$wm" = icewm ] || return 0
-  local a
-  for a in $2; do
+  local a actions="$2"
+  [ "$wm" = icewm ] || actions="MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE"
+  for a in $actions; do
     allowed "$1" | grep -q "_NET_WM_ACTION_$a" && fail "the window manager offers $a on $3: $(allowed "$1")"
   done
   return 0

@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QVariant>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -53,6 +54,10 @@ QString DescribeAccessProblem(const QString& path) {
 // that fails too, or nothing.
 QString LockProblem(const QString& path) {
   const QString name = path + QStringLiteral(".lock");
+  // Nobody holds a lock that is not there: QSettings takes it at once, and
+  // making one here only to let it go costs a sync to the disk.
+  struct stat info {};
+  if (lstat(QFile::encodeName(name).constData(), &info) != 0 && errno == ENOENT) return {};
   const QString quoted = QStringLiteral("its lock \"%1\"").arg(name);
   // A lock is a plain file; a link that leads nowhere is nobody's lock,
   // but QLockFile can neither take nor clear it.
@@ -129,7 +134,11 @@ bool HoldsOnlyOurValues(const QByteArray& text, const std::function<bool(const Q
 
 QtSettingsStore::QtSettingsStore() { Open(); }
 
-QtSettingsStore::~QtSettingsStore() = default;
+QtSettingsStore::~QtSettingsStore() {
+  // Nothing waits for a box any more at the end: a refusal goes to stderr.
+  onRefusal_ = nullptr;
+  WriteSoon();
+}
 
 void QtSettingsStore::Open() {
   // QSettings reads our file (and the organisation's) the moment it is
@@ -170,6 +179,10 @@ QString QtSettingsStore::FindKey(const std::string& name) const {
 
 int QtSettingsStore::ReadInteger(const std::string& name, int defaultValue) {
   asked_.insert(SettingKey(name));
+  // The latest value written counts, on the disk or not yet.
+  for (auto soon = soon_.rbegin(); soon != soon_.rend(); ++soon) {
+    if (SettingKey(soon->first) == SettingKey(name)) return soon->second;
+  }
   // A value that could not be saved still counts for this run.
   if (const auto kept = unsaved_.find(SettingKey(name)); kept != unsaved_.end()) return kept->second;
   if (!Ready()) return defaultValue;
@@ -290,7 +303,17 @@ QString QtSettingsStore::Save(const QString& name, const QString& text) {
   return problem;
 }
 
+void QtSettingsStore::WriteIntegerSoon(const std::string& name, int value) {
+  asked_.insert(SettingKey(name));
+  soon_.emplace_back(name, value);
+}
+
+void QtSettingsStore::WriteSoon() {
+  for (const auto& [name, value] : std::exchange(soon_, {})) WriteInteger(name, value);
+}
+
 void QtSettingsStore::WriteInteger(const std::string& name, int value) {
+  WriteSoon();
   asked_.insert(SettingKey(name));
   const QString problem = Save(QString::fromStdString(name), QString::number(value));
   if (problem.isEmpty()) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QString>
 
@@ -36,6 +38,14 @@ class QtSettingsStore : public SettingsStore {
   // ours: only then is the link written through. A link to nothing is
   // replaced by a file, never followed.
   void WriteInteger(const std::string& name, int value) override;
+  // Stores value as WriteInteger does, but its trip to the disk (a few
+  // milliseconds of locking and syncing) may wait: it is read back at
+  // once, and written by WriteSoon(), first thing at the next WriteInteger
+  // (writes keep their order) or at the store's end, whichever comes first.
+  void WriteIntegerSoon(const std::string& name, int value);
+  // Writes what WriteIntegerSoon kept, in the order it came; nothing when
+  // nothing waits.
+  void WriteSoon();
 
   // Told of the first refused write of the run (where the values live and
   // why it failed), after the line on stderr: the program shows it to the
@@ -65,6 +75,8 @@ class QtSettingsStore : public SettingsStore {
   QString path_;
   // Refused writes this run, by SettingKey.
   std::map<std::string, int> unsaved_;
+  // Writes not yet on disk, in the order they were made.
+  std::vector<std::pair<std::string, int>> soon_;
   // Every name asked for this run, by SettingKey: values of ours too.
   std::set<std::string> asked_;
   bool writeFailed_ = false;

@@ -63,6 +63,8 @@ TSplashForm::TSplashForm(Program& program, Hooks hooks)
       hooks_(std::move(hooks)) {
   if (!hooks_.beep) hooks_.beep = [] { QApplication::beep(); };
   if (!hooks_.open) hooks_.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  if (!hooks_.storeSoon)
+    hooks_.storeSoon = [this](const char* name, int value) { settings_.WriteInteger(name, value); };
   FormCreate();
 }
 
@@ -260,8 +262,14 @@ void TSplashForm::Puls_PlayClick() {
   game_.engine().SetSoundOn(soundOn);
   if (soundOn) {
     output = choice == 0 ? SoundPlayer::kOutputServer : SoundPlayer::kOutputCard;
+    settings.WriteInteger("SoundMode", choice);
+  } else {
+    // Without sound nothing between here and the unit on the screen can
+    // fail or end the program: the choice may reach the disk once the unit
+    // has been painted. Loading samples may fail, so an output is stored
+    // before it is tried.
+    hooks_.storeSoon("SoundMode", choice);
   }
-  settings.WriteInteger("SoundMode", choice);
   if (soundOn) {
     if (!sound_.InitSound(output)) {
       QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),

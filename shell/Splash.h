@@ -39,6 +39,9 @@ class TSplashForm : public QDialog {
     std::function<void(const QUrl&)> open;
     // Runs once the unit is on the screen after PLAY.
     std::function<void()> played;
+    // Stores a value whose trip to the disk may wait until the unit has
+    // been painted; the default writes it at once.
+    std::function<void(const char* name, int value)> storeSoon;
   };
 
   // The dialog of the program's parts; the menu acts on the game it shows.

@@ -71,6 +71,10 @@ Program::Program(const QString& playFile, Desktop desktop)
 
   about_ = std::make_unique<TAboutForm>();
   TSplashForm::Hooks splashHooks = desktop_.splash;
+  // The choice PLAY stores waits for the unit's first paint (Played).
+  if (ownSettings_ && !splashHooks.storeSoon) {
+    splashHooks.storeSoon = [this](const char* name, int value) { ownSettings_->WriteIntegerSoon(name, value); };
+  }
   splashHooks.played = [this, played = desktop_.splash.played] {
     RunAfterNextPaint(*form_, [this] { Played(); });
     if (played) played();
@@ -118,13 +122,17 @@ Program::Program(const QString& playFile, Desktop desktop)
   RunAfterNextPaint(*splash_, [this] { form_->MakePictures(); });
 }
 
-Program::~Program() = default;
+Program::~Program() {
+  // While the window is still there to tell a refusal.
+  if (ownSettings_) ownSettings_->WriteSoon();
+}
 
 void Program::Played() {
   // Gamepads (SDL's joystick side only, never its audio) and the icon at
   // every size wait until the unit has been painted on the screen, so
   // neither the dialog nor the unit waits for them; so does a game to play
-  // back.
+  // back. The sound choice goes on disk first.
+  if (ownSettings_) ownSettings_->WriteSoon();
   form_->setWindowIcon(LoadIcon());
   // "(no sound)", or no output that opened: the Sound menu stays off.
   soundOptions_->SetAvailable(engine_->State().SoundOn && !sound_.Driver().empty());
@@ -138,6 +146,8 @@ void Program::Played() {
 
 int Program::Exec() {
   const int status = QCoreApplication::exec();
+  // Before anything that may end the process at once.
+  if (ownSettings_) ownSettings_->WriteSoon();
   timeTravel_->AtExit();
   run_->Flush();
   // A copied picture outlives the program only when Qt hands it to the

@@ -90,7 +90,7 @@ TEST(LiveGame, TheArmedWakeUpFiresOnTheRealClock) {
   QElapsedTimer waited;
   waited.start();
   // A bound only against a hang: the wake-up is due in 480 ms.
-  QTRY_VERIFY_WITH_TIMEOUT(!engine.Screen().Lit(LifeSeg(1)), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.Screen().Lit(LifeSeg(1)); }, 10000));
   EXPECT_GE(waited.elapsed(), 470);
   EXPECT_GE(clock.Now(), 480);  // the game's time is the wall clock's
 }

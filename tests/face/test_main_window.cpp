@@ -264,7 +264,7 @@ TEST_F(MainWindow, HintsAndPointersFollowTheElementUnderThePointer) {
   QHelpEvent help(QEvent::ToolTip, QPoint(258, 320), form->mapToGlobal(QPoint(258, 320)));
   QCoreApplication::sendEvent(form, &help);
   EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
-  QTRY_VERIFY(QToolTip::text().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QToolTip::text().isEmpty(); }));
 }
 
 TEST_F(MainWindow, DigitPositionsKeepTheirShownFlagApartFromTheirPicture) {
@@ -284,7 +284,7 @@ TEST_F(MainWindow, ALitSegmentRepaintsOnlyItsOwnRectangle) {
   PaintedRects recorder(*form);
   const std::vector<QRect>& painted = recorder.rects;
   form->SetLit(RubberSeg(6, 3), true);
-  QTRY_VERIFY(!painted.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.empty(); }));
   const QRect cell = El("Im_Rubber0603").rect;
   for (const QRect& r : painted) EXPECT_TRUE(cell.contains(r)) << r.x() << "," << r.y() << " " << r.width();
 }

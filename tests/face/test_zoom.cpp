@@ -149,7 +149,7 @@ TEST_P(Zoomed, ALitSegmentRepaintsOnlyItsOwnRectangle) {
   QCoreApplication::processEvents();
   painted.clear();
   form->SetLit(RubberSeg(6, 3), true);
-  QTRY_VERIFY(!painted.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.empty(); }));
   for (const QRect& r : painted) EXPECT_TRUE(El("Im_Rubber0603").rect.contains(r));
 }
 
@@ -330,11 +330,11 @@ TEST(ZoomChange, ParkedItsPicturesWaitForTheFirstPaintOnAScreen) {
   painted.rects.clear();
   rig.form->move(0, 0);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.form.get()));
-  QTRY_VERIFY(!painted.rects.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.rects.empty(); }));
   EXPECT_TRUE(painted.rects.front().contains(rig.form->FindElement(QStringLiteral("Im_ScreenTop"))->rect))
       << "all of it, once on a screen";
   EXPECT_FALSE(afterPaint) << "told from the event loop, after the paint";
-  QTRY_VERIFY(afterPaint);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return afterPaint; }));
   const QImage& face = rig.form->FindElement(QStringLiteral("Im_Base"))->picture;
   EXPECT_EQ(qRound(face.width() / face.devicePixelRatio()), qRound(kFaceWidth * 3.0));
 }

@@ -174,6 +174,43 @@ TEST_F(SettingsStoreTest, OpenStoreSeesWhatAnotherRunWroteLast) {
   EXPECT_EQ(Probe({"read", "SoundMode", "-1"}).out, "SoundMode=0\n");
 }
 
+// A write whose trip to the disk may wait: read back at once, on disk at
+// WriteSoon, before the next write or at the store's end, in its order.
+TEST_F(SettingsStoreTest, AWriteThatMayWaitIsReadAtOnceAndReachesTheDiskInItsOrder) {
+  const QString next = "SoundMode=-1\nFirstRun=0\n";
+  auto nextRun = [this] { return Probe({"read", "SoundMode", "-1", "read", "FirstRun", "0"}).out; };
+  {
+    vinelark::QtSettingsStore store;
+    store.WriteIntegerSoon("SoundMode", 2);
+    EXPECT_EQ(store.ReadInteger("soundmode", -1), 2);
+    EXPECT_EQ(nextRun(), next) << "not yet on disk";
+    store.WriteSoon();
+    EXPECT_EQ(nextRun(), "SoundMode=2\nFirstRun=0\n");
+    // The next write comes after it: the later value of a name wins.
+    store.WriteIntegerSoon("SoundMode", 0);
+    store.WriteIntegerSoon("FirstRun", 2);
+    EXPECT_EQ(store.ReadInteger("FirstRun", 0), 2);
+    store.WriteInteger("SoundMode", 1);
+    EXPECT_EQ(nextRun(), "SoundMode=1\nFirstRun=2\n");
+    store.WriteIntegerSoon("FirstRun", 1);
+  }
+  EXPECT_EQ(nextRun(), "SoundMode=1\nFirstRun=1\n") << "written at the store's end";
+
+  // A refusal is told when the write is tried, once, and the value kept.
+  const QString blocker = dir_.path() + "/blocker";
+  ASSERT_TRUE(QFile(blocker).open(QIODevice::WriteOnly));
+  UseConfigFolder(blocker + "/config");
+  vinelark::QtSettingsStore refused;
+  int told = 0;
+  refused.SetRefusalHandler([&told](const QString&, const QString&) { ++told; });
+  refused.WriteIntegerSoon("SoundMode", 2);
+  EXPECT_EQ(told, 0);
+  refused.WriteSoon();
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(refused.WriteFailed());
+  EXPECT_EQ(refused.ReadInteger("SoundMode", -1), 2);
+}
+
 TEST_F(SettingsStoreTest, RefusedWritesAreReportedOnceAndTheRunGoesOn) {
   // Running as root, permissions stop nothing; a folder below a plain file
   // cannot be made by anyone.

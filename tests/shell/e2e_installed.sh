@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed program under a real X server, driven only by xdotool from a
 # fresh home: pick "(no sound)", PLAY, dismiss the note, power on, start,
-# walk, Esc; then a second run starts with the choice kept and no note.
+# walk, Esc; then a second run starts with the choice kept and no note, and
+# a third, killed once the unit runs, has stored its new choice.
 set -euo pipefail
 build="$1"
 work="$(mktemp -d)"
@@ -62,4 +63,15 @@ read -r mx my <<<"$(main_window_at)"
 xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" || fail "second run ended with status $?"
-echo "installed program: first run, note, play, walk, Esc; second run kept the choice"
+
+# --- Third run: "(no sound)" instead of the stored output, and the process
+# killed while the unit runs: the choice is on disk by then ----------------
+printf '[General]\nSoundMode=1\nFirstRun=1\n' >"$conf"
+launch_program
+past_dialog
+for _ in $(seq 100); do grep -q '^SoundMode=2$' "$conf" && break; sleep 0.1; done
+grep -q '^SoundMode=2$' "$conf" || fail "the choice was not stored while the unit runs"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+grep -q '^SoundMode=2$' "$conf" || fail "the choice was lost when the process was killed"
+echo "installed program: first run, note, play, walk, Esc; second run kept the choice; a new choice kept by a killed run"

@@ -169,7 +169,7 @@ TEST_F(Startup, AStoredSizesPicturesAreMadeAfterTheDialogShows) {
   EXPECT_EQ(form->Zoom(), 3.0);
   EXPECT_EQ(faceWidth(), 516) << "not yet: the dialog comes first";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
-  QTRY_COMPARE(faceWidth(), 3 * 516);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return faceWidth() == 3 * 516; })) << faceWidth();
   EXPECT_TRUE(splash->isVisible()) << "made before PLAY";
 }
 
@@ -236,6 +236,25 @@ TEST_F(Startup, NoSoundRunsEvenWithoutASoundFolder) {
   EXPECT_EQ(splash->ExitStatus(), 0);
   EXPECT_EQ(form->pos(), Expected());
   EXPECT_EQ(sound.SdlCalls(), 0);
+}
+
+// Without sound nothing can fail between PLAY and the unit: the choice
+// reaches the disk once the unit has been painted, with no need for the
+// program to end, or at its end should that come first.
+TEST_F(Startup, TheNoSoundChoiceIsStoredOnceTheUnitIsPaintedOrAtTheEnd) {
+  for (const bool endAtOnce : {false, true}) {
+    Seed("SoundMode", 0);
+    Seed("FirstRun", 1);
+    Launch();
+    splash->CB_Sound->setCurrentIndex(2);
+    Play();
+    EXPECT_EQ(program->Settings().ReadInteger("SoundMode", -1), 2);
+    if (!endAtOnce) {
+      EXPECT_TRUE(QTest::qWaitFor([this] { return Stored("SoundMode") == 2; }, 10000));
+    }
+    Close();
+    EXPECT_EQ(Stored("SoundMode"), 2) << endAtOnce;
+  }
 }
 
 // Contrast as the accessibility guidelines define it, between two colours.
@@ -472,7 +491,7 @@ TEST_F(Running, ABeatenHiScoreReachesTheSettingsFileAndAnEqualOneDoesNot) {
     f.Lives = 1;
     seam->ProcMiss();
     live->Sync();
-    QTRY_VERIFY_WITH_TIMEOUT(e.MissStep >= 3, 3000);  // past the game-over step
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.MissStep >= 3; }, 3000));  // past the game-over step
     // A new store, as the next run opens it, reads it under the other spelling.
     EXPECT_EQ(Stored("HiscoreA"), c.stored);
     live->Send({Input::Kind::Power});  // power off ends the game-over display
