@@ -78,6 +78,15 @@ offers_none "$dialog" "CLOSE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "the s
 framed_shot "$dialog" startup-dialog
 echo "$wm: the start-up dialog is offered: $(allowed "$dialog")"
 
+# Until PLAY nobody sees the unit: it lies off every screen or, where the
+# window manager would pull it onto one, iconic (still in the task bar).
+main_window
+[ -n "$wid" ] || fail "no main window before PLAY"
+read -r ux uy <<<"$(client_place "$wid")"
+if xwininfo -id "$wid" | grep -q IsViewable && [ $((ux + 516)) -gt 0 ] && [ $((uy + 579)) -gt 0 ]; then
+  fail "the unit is seen before PLAY, at $ux,$uy"
+fi
+
 # Closing it through the window manager does nothing: only PLAY closes it.
 xdotool windowactivate --sync "$dialog" key alt+F4; sleep 0.5
 [ -n "$(xdotool search --onlyvisible --name 'About Vinelark' 2>/dev/null)" ] || fail "the start-up dialog closed"

@@ -298,6 +298,7 @@ void TSplashForm::Puls_PlayClick() {
     note.exec();
   }
 
+  form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
   QScreen* screen = form_.screen() ? form_.screen() : QGuiApplication::primaryScreen();
   const QPoint place = MainWindowPlace(screen->geometry().size(), form_.size());
   form_.SetTop(screen->geometry().y() + place.y());

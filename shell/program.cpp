@@ -67,7 +67,11 @@ Program::Program(const QString& playFile, Desktop desktop)
   // The stored size, unlit segments and on-top choice, before it shows.
   view_ = std::make_unique<ViewOptions>(*form_, settings_, desktop_.view);
   soundOptions_ = std::make_unique<SoundOptions>(sound_, settings_);
-  form_->show();  // visible from the start, but off every screen until PLAY
+  // Visible from the start, but off every screen until PLAY. A window
+  // manager may pull a window that lies off the screens back onto one;
+  // iconic, the parked unit keeps its place in the task bar and stays unseen.
+  form_->setWindowState(form_->windowState() | Qt::WindowMinimized);
+  form_->show();
 
   about_ = std::make_unique<TAboutForm>();
   TSplashForm::Hooks splashHooks = desktop_.splash;
