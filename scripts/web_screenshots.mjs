@@ -1,7 +1,8 @@
 // node scripts/web_screenshots.mjs SITE: the web edition's pictures in docs/,
 // taken in headless Chromium: a phone in portrait (390 x 844 at density 3),
 // a desktop window (1280 x 800 at densities 1 and 2), the start panel, the
-// menu and the paused unit.
+// menu and the paused unit; a rewind (Backspace held), a state loaded and
+// waiting, and the menu's time-travel items with a state in slot 1.
 import { join } from "node:path";
 
 import { launch, openPage, serveSite, sourceRoot } from "../tests/web/browser.mjs";
@@ -60,6 +61,29 @@ const shots = [];
   await sleep(300);
   await p.screenshot({ path: join(docs, "web-paused.png") });
   shots.push("web-paused.png");
+}
+{
+  const { page: p } = await page({ width: 1280, height: 1000, scale: 1 });
+  await play(p);
+  await playing(p);
+  await p.keyboard.press("F5");
+  await p.keyboard.press("ArrowRight");
+  await sleep(1500);
+  await p.keyboard.down("Backspace");
+  await sleep(150);
+  await p.screenshot({ path: join(docs, "web-rewinding.png") });
+  shots.push("web-rewinding.png");
+  await p.keyboard.up("Backspace");
+  await p.keyboard.press("F7");
+  await sleep(300);
+  await p.screenshot({ path: join(docs, "web-loaded.png") });
+  shots.push("web-loaded.png");
+  await p.click("#menu-button");
+  const [group] = await p.$$(`xpath/.//li[text()="Load state"]`);
+  await group.click();
+  await sleep(200);
+  await p.screenshot({ path: join(docs, "web-menu-time-travel.png") });
+  shots.push("web-menu-time-travel.png");
 }
 {
   const { page: p } = await page({ width: 1280, height: 800, scale: 2 });

@@ -2,10 +2,12 @@
 // stepped clock, and at 1, 10 and 60 minutes a rewind step (restoring the
 // moment before and replaying up to a second) and a state load (read, check
 // and replay of the whole game at full speed) are timed; then the memory
-// of the hour's recording with its moments.
+// of the hour's recording with its moments. Given a folder, it also writes
+// the three states there (state-1min.txt, ...), for the web page's figures.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,9 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace vinelark;
+  const std::string folder = argc > 1 ? argv[1] : "";
   using Clock = std::chrono::steady_clock;
   const long before = ResidentKb();
   testing::TimelineRig rig(20261230);
@@ -51,6 +54,14 @@ int main() {
     if (!ok) {
       std::fprintf(stderr, "the state did not load: %s\n", error.c_str());
       return 1;
+    }
+    if (!folder.empty()) {
+      const std::string path = folder + "/state-" + std::to_string(minutes) + "min.txt";
+      std::ofstream out(path, std::ios::binary);
+      if (!(out << state) || !out.flush()) {
+        std::fprintf(stderr, "%s cannot be written\n", path.c_str());
+        return 1;
+      }
     }
     std::printf(
         "%2d min (%zu inputs, %zu draws): rewind step median %.3f ms, worst %.3f ms; state load %.1f ms "

@@ -92,6 +92,53 @@ async function playSomeGame(page, pass) {
 }
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// The picture a trace ends on: every segment and digit line applied in
+// order (a digit position's shown flag and its picture apart), the lit
+// segments and the shown digits with their pictures listed.
+function finalPicture(trace) {
+  const state = new Map();
+  for (const line of trace.split("\n")) {
+    const [, name, value, more] = line.split(" ");
+    if (more !== undefined || !name?.startsWith("Im_")) continue;
+    const part = ["shown", "hidden"].includes(value) ? " shown" : ["on", "off"].includes(value) ? "" : " picture";
+    state.set(name + part, value);
+  }
+  const seen = (n) => !n.endsWith(" picture") || state.get(n.replace(/picture$/, "shown")) === "shown";
+  return [...state]
+    .filter(([n, v]) => !["off", "hidden", "blank"].includes(v) && seen(n))
+    .map(([n, v]) => `${n} ${v}`)
+    .sort()
+    .join("\n");
+}
+const at = (line) => Number(line.slice(0, line.indexOf(" ")));
+const inputsOf = (recording) =>
+  timedLines(recording)
+    .map((l) => l.replace(/^\d+ /, ""))
+    .filter((l) => l !== "end");
+// Tries a check until it holds; the time bound only guards a hang.
+async function eventually(check, ms = 60_000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    try {
+      return await check();
+    } catch (error) {
+      if (Date.now() > end) throw error;
+      await sleep(50);
+    }
+  }
+}
+const debug = (page, what) => page.evaluate((w) => window.vinelark[w](), what);
+const STATE_1 = "states/state1.txt";
+// The message a key brought up, let go; nothing waits for a frame, so it
+// works on the paused virtual clock.
+function messageShown(page) {
+  return page.$eval("#message", (m) => {
+    const shown = m.hidden ? null : { title: m.querySelector("#message-title").textContent, text: m.querySelector("#message-text").textContent };
+    m.querySelector("#message-ok").click();
+    return shown;
+  });
+}
+
 const tests = {
   async loads_plays_with_keys_and_saves_a_game_that_replays_alike(browser) {
     const { page, problems } = await openPage(browser, url);
@@ -134,6 +181,269 @@ const tests = {
     assert.deepEqual(problems, []);
   },
 
+  async every_shortcut_acts_and_never_reaches_the_game_nor_the_recording(context) {
+    // On the wall clock: the file picker, the clipboard and full screen.
+    await context.overridePermissions(origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    const { page, problems } = await startPage(context);
+    const cdp = await page.createCDPSession();
+    const downloads = mkdtempSync(join(work, "downloads-"));
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, browserContextId: context.id });
+    // The file picker is told of, not shown; set before any key is pressed.
+    await cdp.send("Page.enable");
+    await cdp.send("Page.setInterceptFileChooserDialog", { enabled: true });
+    let pickers = 0;
+    cdp.on("Page.fileChooserOpened", () => ++pickers);
+    // Seen after the page's own handler: did it keep the key from the browser?
+    await page.evaluate(() => {
+      window.kept = {};
+      window.addEventListener("keydown", (e) => (window.kept[e.key] = e.defaultPrevented));
+    });
+    await mouseOn(page, "Puls_GameOn", "click");
+    await sleep(300);
+    await mouseOn(page, "Puls_Start", "click");
+    await sleep(4000);
+    const before = inputsOf(await debug(page, "recording"));
+    assert.deepEqual(before, ["power", "start down", "start up"]);
+    const extras = () => debug(page, "extras");
+    const traced = async (text) => (await debug(page, "trace")).includes(text);
+    // Each of the extras' keys as the desktop has them, and what it did.
+    const cases = [
+      ["+", async () => assert.equal((await extras()).size, 150, "Larger from Fit (1.38x here)")],
+      ["=", async () => assert.equal((await extras()).size, 200)],
+      ["-", async () => assert.equal((await extras()).size, 150)],
+      ["0", async () => assert.equal((await extras()).size, 100)],
+      ["p", async () => assert.equal((await extras()).paused, true)],
+      ["Pause", async () => assert.equal((await extras()).paused, true)],
+      ["F11", async () => assert.equal((await extras()).fullScreen, true)],
+      ["m", async () => assert.equal((await extras()).muted, true)],
+      ["F6", async () => assert.match(readdirSync(downloads).join(), /vinelark-.*-A-0\.txt/)],
+      ["F8", () => assert.equal(pickers, 1, "the file picker opened")],
+      ["F12", async () => assert.equal(await page.$eval("#line", (l) => l.textContent), "The picture of the unit is on the clipboard.")],
+      ["Backspace", async () => assert.ok(await traced(" rewound from "), "a rewind in the trace")],
+      ["F5", async () => assert.ok((await page.evaluate((n) => localStorage.getItem(n), STATE_1))?.startsWith("# Vinelark state"))],
+      ["F7", async () => assert.ok(await traced(" load state 1\n"), "the load in the trace")],
+    ];
+    for (const [key, check] of cases) {
+      await page.keyboard.press(key);
+      await eventually(check);
+      assert.equal(await page.evaluate((k) => window.kept[k], key), true, `${key} is kept from the browser`);
+      // Full screen and a pause are left the way the user would.
+      if ((await extras()).fullScreen) {
+        await page.keyboard.press("Escape");
+        await eventually(async () => assert.equal((await extras()).fullScreen, false, "Esc leaves full screen"));
+      }
+      if ((await extras()).paused) await page.keyboard.press("p");
+      assert.deepEqual(inputsOf(await debug(page, "recording")), before, `after ${key}, nothing reached the game`);
+    }
+    const copied = await page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      return item.types.includes("image/png") ? (await item.getType("image/png")).size : 0;
+    });
+    assert.ok(copied > 10_000, `a PNG of the unit on the clipboard (${copied} bytes)`);
+    assert.equal(await page.$eval("#message", (m) => m.hidden), true, "no message came up");
+    // The game still takes its own keys.
+    await page.keyboard.press("Control");
+    assert.deepEqual(inputsOf(await debug(page, "recording")).slice(3), ["key Ctrl down", "key Ctrl up"]);
+
+    // The menu's Options name the items and their keys as the desktop does,
+    // none with CTRL or Alt, and the slots' states.
+    await page.click("#menu-button");
+    for (const group of ["Sound", "Save state", "Load state"]) {
+      const [item] = await page.$$(`xpath/.//li[@aria-expanded="false" and text()="${group}"]`);
+      await item.click();
+    }
+    const items = await page.$$eval("#menu li", (l) =>
+      l.map((i) => [i.firstChild?.textContent ?? "", i.querySelector(".key")?.textContent ?? ""]),
+    );
+    const keyed = items.filter(([, k]) => k !== "").map(([c, k]) => `${c} ${k}`);
+    assert.deepEqual(keyed, [
+      "About... F1",
+      "View 'Readme.txt' F2",
+      "Save this game... F6",
+      "Play back a game... F8",
+      "Pause P",
+      "1x 0",
+      "Larger +",
+      "Smaller -",
+      "Full screen F11",
+      "Mute M",
+      "Copy picture F12",
+      "Rewind Backspace",
+      "Save to the last slot used F5",
+      "Load from the last slot used F7",
+    ]);
+    const captions = items.map(([c]) => c);
+    assert.match(captions.join("|"), /\|1: game A, score 0, \d{4}-\d\d-\d\d \d\d:\d\d\|2: empty\|/);
+    for (const caption of ["Sound", "25 %", "100 %", "Save state", "Load state", "Stop playback"])
+      assert.ok(captions.includes(caption), `the menu has "${caption}"`);
+    assert.deepEqual(problems, []);
+  },
+
+  async held_backspace_rewinds_silently_to_where_the_shortened_recording_ends(context) {
+    const { page, problems } = await startPage(context);
+    const pass = (ms) => advance(page, ms);
+    await playSomeGame(page, pass);
+    const shown = await debug(page, "gameTime"); // the last tick's, before the key brings the game up to now
+    const voices = (await debug(page, "latencies")).sound.length;
+    await page.keyboard.down("Backspace");
+    await pass(200);
+    const during = await debug(page, "extras");
+    assert.equal(during.rewinding, true);
+    assert.match(during.sign, /^\u25C0\u25C0 0:\d\d$/);
+    await page.keyboard.up("Backspace");
+    const to = await debug(page, "gameTime");
+    let trace = await debug(page, "trace");
+    const from = Number(new RegExp(`\n${to} rewound from (\\d+)\n`).exec(trace)?.[1]);
+    // Ten times the 200 ms held, to the tick before.
+    assert.ok(from >= shown && from - to >= 2000 && from - to < 2300, `rewound from ${from} to ${to}: ${trace.slice(-300)}`);
+    assert.equal((await debug(page, "latencies")).sound.length, voices, "no sound while rewinding");
+    assert.equal((await debug(page, "extras")).sign, "");
+    let replayed = replay(await debug(page, "recording"));
+    assert.equal(finalPicture(trace), finalPicture(replayed), "the page shows where the shortened recording ends");
+    const before = (text, t) => timedLines(text).filter((l) => at(l) < t);
+    assert.deepEqual(before(trace.slice(0, trace.indexOf(" rewound from ")), to), before(replayed, to), "the past kept");
+
+    // Played on, the game saved replays to the page's live trace.
+    for (const key of ["ArrowRight", "ArrowUp", "Control"]) {
+      await page.keyboard.down(key);
+      await pass(100);
+      await page.keyboard.up(key);
+      await pass(500);
+    }
+    await pass(2000);
+    trace = await debug(page, "trace");
+    replayed = replay(await debug(page, "recording"));
+    const after = (text) => timedLines(text).filter((l) => at(l) > to);
+    assert.deepEqual(after(trace.slice(trace.indexOf(" rewound from "))), after(replayed), "the game after the rewind");
+    assert.equal(finalPicture(trace), finalPicture(replayed));
+
+    // Held long, it stops at the last power-on.
+    await mouseOn(page, "Puls_GameOn", "click");
+    await pass(500);
+    await mouseOn(page, "Puls_GameOn", "click");
+    await pass(3000);
+    const powerOn = at(timedLines(await debug(page, "recording")).filter((l) => l.endsWith(" power")).pop());
+    await page.keyboard.down("Backspace");
+    await pass(2000);
+    await page.keyboard.up("Backspace");
+    assert.equal(await debug(page, "gameTime"), powerOn);
+    assert.deepEqual(inputsOf(await debug(page, "recording")).slice(-2), ["power", "power"]);
+    assert.deepEqual(problems, []);
+  },
+
+  async a_state_saved_and_loaded_shows_the_same_picture_paused_until_p(context) {
+    const { page, problems } = await startPage(context);
+    const pass = (ms) => advance(page, ms);
+    await page.keyboard.press("F7");
+    assert.deepEqual(await messageShown(page), { title: "Load state", text: "State 1 is empty: nothing was loaded." });
+    await playSomeGame(page, pass);
+    await page.keyboard.press("F5");
+    const savedAt = await debug(page, "gameTime");
+    const saved = finalPicture(await debug(page, "trace"));
+    const state = await page.evaluate((n) => localStorage.getItem(n), STATE_1);
+    assert.match(state, /^# Vinelark state, rules \d+\n# game A, score \d+\n# saved \d{4}-\d\d-\d\d \d\d:\d\d\n/);
+    assert.match(state, /\n# sum [0-9a-f]{8}\n$/);
+    assert.equal(finalPicture(replay(state)), saved, "vinelark-replay reads the state to the same picture");
+    for (const key of ["ArrowRight", "ArrowRight", "ArrowUp"]) {
+      await page.keyboard.down(key);
+      await pass(100);
+      await page.keyboard.up(key);
+      await pass(600);
+    }
+    await page.keyboard.press("F7");
+    let trace = await debug(page, "trace");
+    assert.ok(trace.endsWith(`${savedAt} load state 1\n`) || trace.includes(`\n${savedAt} load state 1\n`), trace.slice(-300));
+    assert.equal(finalPicture(trace), saved, "the state shows what was saved");
+    assert.equal(await debug(page, "gameTime"), savedAt);
+    assert.deepEqual(
+      [(await debug(page, "extras")).paused, (await debug(page, "extras")).sign],
+      [true, "Loaded: P plays on"],
+    );
+    await pass(2000);
+    assert.equal(await debug(page, "gameTime"), savedAt, "it waits, paused");
+    await page.keyboard.press("p");
+    await pass(1000);
+    assert.ok((await debug(page, "gameTime")) > savedAt);
+    assert.equal((await debug(page, "extras")).sign, "");
+    trace = await debug(page, "trace");
+    assert.equal(finalPicture(replay(await debug(page, "recording"))), finalPicture(trace), "one timeline");
+
+    // A playback: no state of it; a state that loads stops it.
+    const game = readFileSync(join(replays, readdirSync(replays).find((f) => f.endsWith(".txt"))), "utf8");
+    assert.equal(await page.evaluate((t) => window.vinelark.playText(t), game), true);
+    await pass(1000);
+    await page.keyboard.press("F5");
+    assert.deepEqual(await messageShown(page), {
+      title: "Save state",
+      text: "A playback is shown: only your own game is saved as a state.",
+    });
+    assert.equal(await page.evaluate((n) => localStorage.getItem(n), STATE_1), state, "the slot kept its state");
+    await page.keyboard.press("F7");
+    assert.equal(await debug(page, "playing"), false);
+    assert.equal(await debug(page, "gameTime"), savedAt);
+    assert.equal(finalPicture(await debug(page, "trace")), saved);
+    assert.deepEqual(problems, []);
+  },
+
+  async a_bad_stored_state_is_refused_with_its_reason_and_nothing_changes(context) {
+    const { page, problems } = await startPage(context);
+    await mouseOn(page, "Puls_GameOn", "click");
+    await advance(page, 300);
+    await mouseOn(page, "Puls_Start", "click");
+    await advance(page, 3000);
+    await page.keyboard.press("F5");
+    const good = await page.evaluate((n) => localStorage.getItem(n), STATE_1);
+    const rules = Number(/^# Vinelark state, rules (\d+)\n/.exec(good)[1]);
+    const timed = good.search(/\n[1-9]\d* /); // a timed line's first digit changes below
+    const cases = [
+      ["", "the file is empty"],
+      ["shopping list\nmilk\n", "it is not a saved state of this game"],
+      [
+        good.replace(/^(# Vinelark state, rules )\d+/, `$1${rules + 1}`),
+        `it was made by a different version of the game's rules (${rules + 1}; this one plays ${rules})`,
+      ],
+      [good.slice(0, good.lastIndexOf("# sum ")), "it is cut short: its last line is missing"],
+      [
+        `${good.slice(0, timed + 1)}${good[timed + 1] === "9" ? 8 : 9}${good.slice(timed + 2)}`,
+        "it is damaged: its check sum does not match what it holds",
+      ],
+    ];
+    for (const [text, why] of cases) {
+      await page.evaluate((n, t) => localStorage.setItem(n, t), STATE_1, text);
+      const trace = await debug(page, "trace");
+      const recording = await debug(page, "recording");
+      await page.keyboard.press("F7");
+      assert.deepEqual(await messageShown(page), {
+        title: "Load state",
+        text: `State 1 cannot be loaded: ${why}.\nNothing was changed.`,
+      });
+      assert.equal(await debug(page, "trace"), trace, why);
+      assert.equal(timedLines(await debug(page, "recording")).join(), timedLines(recording).join(), why);
+      assert.equal((await debug(page, "extras")).paused, false, "the game goes on");
+    }
+    // A full store: the slot keeps the state it had.
+    await page.evaluate((n, t) => localStorage.setItem(n, t), STATE_1, good);
+    await page.evaluate(() => {
+      // To the brim: ever smaller fillers until not one more byte goes in.
+      let i = 0;
+      for (let size = 1 << 20; size >= 1; size >>= 1) {
+        try {
+          for (;;) localStorage.setItem(`filler${i++}`, "x".repeat(size));
+        } catch {
+          // full at this size
+        }
+      }
+    });
+    await advance(page, 2000);
+    await page.keyboard.press("F5");
+    assert.deepEqual(await messageShown(page), {
+      title: "Save state",
+      text: "The state could not be saved to slot 1: the browser's storage for this page is full.\nThe game goes on as it was.",
+    });
+    assert.equal(await page.evaluate((n) => localStorage.getItem(n), STATE_1), good);
+    assert.deepEqual(problems, []);
+  },
+
   async recorded_games_play_back_to_their_traces(browser) {
     const { page, problems } = await startPage(browser);
     const games = readdirSync(replays).filter((f) => f.endsWith(".txt"));
@@ -145,6 +455,62 @@ const tests = {
       const want = readFileSync(join(replays, game.replace(/\.txt$/, ".trace")), "utf8");
       assertSameTrace(await page.evaluate(() => window.vinelark.trace()), want, game);
     }
+    // A file of megabytes (here of comments) reaches the module whole.
+    const game = games[0];
+    const big = `${"# a long note\n".repeat(300_000)}${readFileSync(join(replays, game), "utf8")}`;
+    assert.equal(await page.evaluate((t) => window.vinelark.playText(t), big), true, "a 4 MB file plays");
+    while (await page.evaluate(() => window.vinelark.playing())) await advance(page, 600_000);
+    const want = readFileSync(join(replays, game.replace(/\.txt$/, ".trace")), "utf8");
+    assertSameTrace(await page.evaluate(() => window.vinelark.trace()), want, `${game} after 4 MB of comments`);
+    assert.deepEqual(problems, []);
+  },
+
+  async a_playback_is_steered_with_the_desktops_keys_and_taken_over_as_one_game(context) {
+    const { page, problems } = await startPage(context);
+    const name = "b_six_rescues.txt";
+    const game = readFileSync(join(replays, name), "utf8");
+    const end = at(timedLines(game).pop());
+    assert.equal(await page.evaluate((t) => window.vinelark.playText(t), game), true);
+    const time = () => debug(page, "gameTime");
+    await advance(page, 2000);
+    // Right held: eight times as fast.
+    let t0 = await time();
+    await page.keyboard.down("ArrowRight");
+    await advance(page, 1000);
+    assert.match((await debug(page, "extras")).sign, /^\u25B6\u25B6 \u00D78 0:\d\d \/ 4:37$/);
+    await page.keyboard.up("ArrowRight");
+    assert.ok((await time()) - t0 > 7000, `${t0} to ${await time()} in a second`);
+    t0 = await time();
+    await page.keyboard.press("ArrowLeft");
+    assert.ok(t0 - (await time()) >= 10_000 - 300, "Left: ten seconds back");
+    await page.keyboard.press("End");
+    assert.equal(await time(), end);
+    await page.keyboard.press("Home");
+    assert.ok((await time()) < 300);
+    await page.keyboard.press(" ");
+    await advance(page, 1000);
+    assert.equal((await debug(page, "extras")).paused, true, "Space pauses");
+    await page.keyboard.press(" ");
+    await advance(page, 8000);
+    // Enter: the user plays on from the moment shown.
+    await page.keyboard.press("Enter");
+    const from = await time();
+    assert.equal(await debug(page, "playing"), false);
+    for (const key of ["ArrowLeft", "ArrowUp", "ArrowRight"]) {
+      await page.keyboard.down(key);
+      await advance(page, 100);
+      await page.keyboard.up(key);
+      await advance(page, 500);
+    }
+    const recording = await debug(page, "recording");
+    const recorded = (text) => timedLines(text).filter((l) => at(l) < from && !l.endsWith(" end"));
+    assert.deepEqual(recorded(recording), recorded(game), `the recorded game up to the take-over at ${from}`);
+    assert.ok(inputsOf(recording).includes("key Left down"), "and the user's play after it");
+    const mine = await debug(page, "trace");
+    assert.ok(mine.startsWith(`${from} take over at ${from}\n`), mine.slice(0, 200));
+    const replayed = replay(recording);
+    // The user's trace starts from the unit as it was shown then.
+    assert.equal(finalPicture(replayed), finalPicture(mine), "one game");
     assert.deepEqual(problems, []);
   },
 

@@ -1,9 +1,11 @@
-// The page's side of the engine: the user's game, recorded from its start,
-// and a recorded game played back, each on its own virtual clock. The page
-// paces the shown game with its own clock and reads back what changed; the
-// engine reaches the page only through the browser's storage.
+// The page's side of the engine: the user's game, recorded from its start
+// and kept on its timeline (rewind, saved states), and a recorded game
+// played back, each on its own virtual clock. The page paces the shown game
+// with its own clock and reads back what changed; the engine reaches the
+// page only through the browser's storage.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,7 +17,9 @@
 #include "replay_codec.h"
 #include "script_player.h"
 #include "settings_text.h"
+#include "state_file.h"
 #include "time_of_day_random.h"
+#include "timeline.h"
 #include "trace_writer.h"
 
 // The page's per-browser store: localStorage, with the page's fallback when
@@ -86,17 +90,22 @@ struct UserGame {
 
 // A recorded game on its own engine and in-memory store, played by the
 // shared script player: the user's settings are never touched by it.
+// Its moments, kept as it plays, let the user steer it back and on.
 struct Playback {
   Playback(ReplayScript&& script, bool soundOn, bool traced)
-      : player(std::move(script), sound, traced ? &trace : nullptr, soundOn) {}
+      : player(std::move(script), sound, traced ? &trace : nullptr, soundOn) {
+    moments.Keep(player.Save());
+  }
   std::ostringstream trace;
   ScriptPlayer player;
+  Moments moments;
 };
 
 bool traced = false;
 std::unique_ptr<UserGame> user;
 std::unique_ptr<Playback> playback;
-std::string text;  // the last text handed to the page
+std::unique_ptr<Timeline> timeline;  // of the user's game
+std::string text;                    // the last text handed to the page
 
 Engine& Shown() { return playback ? playback->player.engine() : user->engine; }
 GameClock& ShownClock() { return Shown().Clock(); }
@@ -117,8 +126,10 @@ extern "C" {
 // from the store now. `debug` keeps the trace of what the unit shows.
 EMSCRIPTEN_KEEPALIVE void vl_start(int soundOn, int debug) {
   traced = debug != 0;
+  timeline.reset();
   user = std::make_unique<UserGame>(traced);
   user->engine.SetSoundOn(soundOn != 0);
+  timeline = std::make_unique<Timeline>(user->run, user->engine);
 }
 
 EMSCRIPTEN_KEEPALIVE void vl_set_sound(int soundOn) { user->engine.SetSoundOn(soundOn != 0); }
@@ -134,16 +145,22 @@ EMSCRIPTEN_KEEPALIVE double vl_next_due() {
 EMSCRIPTEN_KEEPALIVE int vl_run_to(double t) {
   const auto ms = static_cast<int64_t>(t);
   if (playback) {
-    playback->player.RunTo(ms);
-    return static_cast<int>(playback->player.Halted());
+    ScriptPlayer& player = playback->player;
+    player.RunTo(ms);
+    if (playback->moments.Due(player.Now())) playback->moments.Keep(player.Save());
+    return static_cast<int>(player.Halted());
   }
-  if (ms > user->engine.Clock().Now()) user->engine.Clock().AdvanceTo(ms);
+  if (ms > user->engine.Clock().Now() && !timeline->Rewinding()) {
+    user->engine.Clock().AdvanceTo(ms);
+    timeline->Stepped();
+  }
   return 0;
 }
 
-// An input of the user at the game's now; ignored while a playback shows.
+// An input of the user at the game's now; ignored while a playback shows
+// or the game rewinds.
 EMSCRIPTEN_KEEPALIVE int vl_input(int kind, int key) {
-  if (playback) return 0;
+  if (playback || timeline->Rewinding()) return 0;
   const Input input{static_cast<Input::Kind>(kind), static_cast<Key>(key)};
   user->engine.Apply(input);
   user->run.Took(input, user->engine.Clock().Now());
@@ -223,5 +240,77 @@ EMSCRIPTEN_KEEPALIVE const char* vl_play(const char* file) {
 
 EMSCRIPTEN_KEEPALIVE int vl_playing() { return playback ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE void vl_stop_playback() { playback.reset(); }
+
+// --- A playback steered ---
+
+EMSCRIPTEN_KEEPALIVE double vl_playback_end() { return static_cast<double>(playback->player.EndMs()); }
+// Goes to game millisecond t of the playback (back too), passing silently
+// through what lies between; then as vl_run_to says.
+EMSCRIPTEN_KEEPALIVE int vl_playback_seek(double t) {
+  ScriptPlayer& player = playback->player;
+  Engine& engine = player.engine();
+  const bool soundOn = engine.State().SoundOn;
+  engine.SetSoundOn(false);
+  player.Seek(std::clamp<int64_t>(static_cast<int64_t>(t), 0, player.EndMs()), playback->moments);
+  engine.SetSoundOn(soundOn);
+  return static_cast<int>(player.Halted());
+}
+// The user plays on from the moment shown: the recorded game up to here
+// becomes the user's game's past. 0 when its draws ran out.
+EMSCRIPTEN_KEEPALIVE int vl_take_over() {
+  ScriptPlayer& player = playback->player;
+  if (player.Halted() == ScriptPlayer::Halt::DrawsRanOut) return 0;
+  timeline->Adopt(player.Script(), player, std::move(playback->moments),
+                  "take over at " + std::to_string(player.Now()));
+  playback.reset();
+  return 1;
+}
+
+// --- Time travel on the user's game ---
+
+// Where a rewind stops: the last power-on (now while the unit is off).
+EMSCRIPTEN_KEEPALIVE double vl_rewind_floor() { return static_cast<double>(timeline->Floor()); }
+// Shows the user's game as it was at game millisecond t, silently; the
+// first call starts the rewind. 0 when its past cannot be replayed.
+EMSCRIPTEN_KEEPALIVE int vl_rewind_to(double t) { return timeline->RewindTo(static_cast<int64_t>(t)) ? 1 : 0; }
+// The game goes on from the moment shown; the future is dropped.
+EMSCRIPTEN_KEEPALIVE void vl_end_rewind() { timeline->EndRewind(); }
+
+// The user's game up to now as a saved state, `saved` its date as shown.
+EMSCRIPTEN_KEEPALIVE const char* vl_state_text(const char* saved) {
+  const EngineFields& s = user->engine.State();
+  StateInfo info;
+  info.game = s.GameMode == 2 ? 'B' : 'A';
+  info.score = s.Score;
+  info.saved = saved;
+  return Hand(SealState(user->run.Recording().ReplayText(StateComments(info), user->engine.Clock().Now(), s.SoundOn)));
+}
+
+// Loads a saved state as the user's game, which then stands at its end: ""
+// when it loaded, else why not, and nothing changed. A playback stops only
+// for a state that loads. `what` marks the jump in the trace.
+EMSCRIPTEN_KEEPALIVE const char* vl_load_state(const char* bytes, const char* what) {
+  ReplayScript script;
+  StateInfo info;
+  std::string error;
+  if (!ReadState(bytes, script, info, error)) return Hand(error);
+  playback.reset();
+  if (!timeline->Load(script, what, error)) return Hand("it is damaged: " + error);
+  return Hand("");
+}
+
+// What a slot shows of the state whose first lines are given: its game,
+// score and date on three lines, or "" when they are not a state's.
+EMSCRIPTEN_KEEPALIVE const char* vl_state_info(const char* head) {
+  StateInfo info;
+  if (!ReadStateInfo(head, info)) return Hand("");
+  return Hand(std::string(1, info.game) + "\n" + std::to_string(info.score) + "\n" + info.saved);
+}
+
+// Heap bytes held for the moments kept, and how many there are; the
+// recording's own bytes.
+EMSCRIPTEN_KEEPALIVE double vl_kept_bytes() { return static_cast<double>(timeline->Bytes()); }
+EMSCRIPTEN_KEEPALIVE int vl_kept_count() { return static_cast<int>(timeline->Kept().Count()); }
+EMSCRIPTEN_KEEPALIVE double vl_recording_bytes() { return static_cast<double>(user->run.Recording().Bytes()); }
 
 }  // extern "C"

@@ -95,6 +95,22 @@ if (!storage) storageRefused();
 // The engine.
 
 const vl = await createVinelark({ storeRead, storeWrite });
+// A text of any length reaches the module through its heap: the arguments
+// of a call go on its stack, which a few megabytes overrun.
+function inHeap(text, call) {
+  const size = vl.lengthBytesUTF8(text) + 1;
+  const at = vl._malloc(size);
+  if (!at) return "it is too large for the memory this browser gives the page";
+  try {
+    vl.stringToUTF8(text, at, size);
+    return call(at);
+  } finally {
+    vl._free(at);
+  }
+}
+const playText = vl.cwrap("vl_play", "string", ["number"]);
+const loadStateText = vl.cwrap("vl_load_state", "string", ["number", "string"]);
+const stateInfoOf = vl.cwrap("vl_state_info", "string", ["number"]);
 const api = {
   start: vl.cwrap("vl_start", null, ["number", "number"]),
   setSound: vl.cwrap("vl_set_sound", null, ["number"]),
@@ -108,13 +124,25 @@ const api = {
   soundsTaken: vl.cwrap("vl_sounds_taken", null, []),
   recording: vl.cwrap("vl_recording", "string", ["string"]),
   trace: vl.cwrap("vl_trace", "string", []),
-  play: vl.cwrap("vl_play", "string", ["string"]),
+  play: (file) => inHeap(file, playText),
   playing: vl.cwrap("vl_playing", "number", []),
   stopPlayback: vl.cwrap("vl_stop_playback", null, []),
   gameMode: vl.cwrap("vl_game_mode", "number", []),
   score: vl.cwrap("vl_score", "number", []),
   level: vl.cwrap("vl_level", "number", []),
   userGameState: vl.cwrap("vl_user_game_state", "number", []),
+  rewindFloor: vl.cwrap("vl_rewind_floor", "number", []),
+  rewindTo: vl.cwrap("vl_rewind_to", "number", ["number"]),
+  endRewind: vl.cwrap("vl_end_rewind", null, []),
+  stateText: vl.cwrap("vl_state_text", "string", ["string"]),
+  loadState: (bytes, what) => inHeap(bytes, (at) => loadStateText(at, what)),
+  stateInfo: (head) => inHeap(head, stateInfoOf),
+  keptBytes: vl.cwrap("vl_kept_bytes", "number", []),
+  keptCount: vl.cwrap("vl_kept_count", "number", []),
+  recordingBytes: vl.cwrap("vl_recording_bytes", "number", []),
+  playbackEnd: vl.cwrap("vl_playback_end", "number", []),
+  playbackSeek: vl.cwrap("vl_playback_seek", "number", ["number"]),
+  takeOver: vl.cwrap("vl_take_over", "number", []),
 };
 const cstr = (name, ...args) => vl.UTF8ToString(vl[`_${name}`](...args));
 
@@ -227,6 +255,7 @@ function send(kind, key = 0, eventTime = 0) {
 const SAMPLE_NAMES = [];
 for (let s = 0; s < 9; ++s) SAMPLE_NAMES.push(cstr("vl_sample_name", s));
 let audio = null;
+let output = null; // every voice goes through it: the volume, muting
 const buffers = [];
 const voices = new Set();
 const soundLatencies = [];
@@ -246,6 +275,9 @@ async function startAudio() {
   const Context = window.AudioContext ?? window.webkitAudioContext;
   if (!Context) return false;
   audio = new Context({ latencyHint: "interactive" });
+  output = audio.createGain();
+  output.connect(audio.destination);
+  applyVolume();
   audio.resume();
   const bytes = await sampleBytes;
   if (bytes.some((b) => b === null)) return false;
@@ -258,7 +290,7 @@ function playSample(sample, askedAt) {
   if (!audio || !buffers[sample]) return;
   const voice = audio.createBufferSource();
   voice.buffer = buffers[sample];
-  voice.connect(audio.destination);
+  voice.connect(output);
   voice.onended = () => voices.delete(voice);
   voice.start();
   voices.add(voice);
@@ -301,6 +333,7 @@ function afterEngine() {
       requestPaint(viewElement(i));
     }
   }
+  if (playbackPacer || rewind) showSign();
 }
 
 // The element a value of the view shows itself on.
@@ -384,14 +417,16 @@ function keepPicturesOffline(d, names) {
 function layoutUnit() {
   const vw = document.documentElement.clientWidth;
   const vh = document.documentElement.clientHeight;
-  scale = size === 0 ? Math.min(vw / FACE_W, vh / FACE_H) : size / 100;
+  // Full screen shows the unit at the size that fits the screen.
+  const fit = size === 0 || document.fullscreenElement !== null;
+  scale = fit ? Math.min(vw / FACE_W, vh / FACE_H) : size / 100;
   const cssW = FACE_W * scale;
   const cssH = FACE_H * scale;
   canvas.style.width = `${cssW}px`;
   canvas.style.height = `${cssH}px`;
   canvas.style.left = `${Math.max(0, (vw - cssW) / 2)}px`;
   canvas.style.top = `${Math.max(0, (vh - cssH) / 2)}px`;
-  document.body.style.overflow = size === 0 ? "hidden" : "auto";
+  document.body.style.overflow = fit ? "hidden" : "auto";
   const ratio = window.devicePixelRatio || 1;
   canvas.width = faceCanvas.width = Math.round(cssW * ratio);
   canvas.height = faceCanvas.height = Math.round(cssH * ratio);
@@ -705,36 +740,65 @@ function letGoOfEverything() {
 
 // ---------------------------------------------------------------------------
 // Keyboard: arrows and CTRL as on the desktop (auto-repeat as repeated
-// key-downs), and the extras' keys.
+// key-downs), and the extras' keys, which never reach the game. None of them
+// uses CTRL or Alt.
 
 const GAME_KEYS = { ArrowLeft: KEY.Left, ArrowRight: KEY.Right, ArrowUp: KEY.Up, ArrowDown: KEY.Down, Control: KEY.Ctrl };
+const REWIND_KEY = "Backspace";
 document.addEventListener("keydown", (event) => {
-  if (!started || !$("message").hidden) return;
+  if (!started) return;
   const key = GAME_KEYS[event.key];
+  const plain = key === undefined && !(event.ctrlKey || event.altKey || event.metaKey);
+  const item = plain ? menuItems().find((i) => i.keys?.includes(event.key)) : undefined;
+  // The browser's own use of these keys (reload, its address bar, its
+  // tools, its full screen, going back) never takes the game away, not
+  // even while a message shows.
+  if (item || (plain && event.key === REWIND_KEY)) event.preventDefault();
+  if (!$("message").hidden) return;
+  // During a playback the game keys and a few others steer it.
+  if (playbackPacer && (key !== undefined || plain) && steer(event)) {
+    event.preventDefault();
+    return;
+  }
   if (key !== undefined) {
     event.preventDefault();
     heldKeys.add(key);
     send(KIND.KeyDown, key, event.timeStamp);
     return;
   }
-  if (event.ctrlKey || event.altKey || event.metaKey) return;
-  const item = menuItems().find((i) => i.keys?.includes(event.key));
-  if (item && !item.disabled?.()) {
-    event.preventDefault();
+  if (!plain) return;
+  if (event.key === REWIND_KEY) {
+    if (!event.repeat) beginRewind();
+  } else if (item) {
+    if (event.repeat || item.disabled?.()) return;
     closeMenu();
+    endRewind();
     item.act();
   } else if (event.key === "Escape") {
     closeMenu();
-    if (playbackPacer) stopPlayback();
+    // Esc leaves full screen before it stops a playback; the browser may
+    // have left it already for this very key.
+    if (document.fullscreenElement || performance.now() - leftFullScreenAt < 500) leaveFullScreen();
+    else if (playbackPacer) stopPlayback();
   }
 });
 document.addEventListener("keyup", (event) => {
+  if (event.key === REWIND_KEY) {
+    event.preventDefault();
+    endRewind();
+    return;
+  }
+  if (event.key === "ArrowRight") fastForward(false);
   const key = GAME_KEYS[event.key];
   if (key === undefined) return;
   event.preventDefault();
   releaseKey(key, event.timeStamp);
 });
-window.addEventListener("blur", letGoOfEverything);
+window.addEventListener("blur", () => {
+  letGoOfEverything();
+  endRewind();
+  fastForward(false);
+});
 
 // ---------------------------------------------------------------------------
 // Gamepads with the desktop's mapping: d-pad or left stick for the arrows,
@@ -812,9 +876,11 @@ function setPaused(paused) {
     p.offset = performance.now() - p.pausedAt;
     p.paused = false;
     audio?.resume();
+    waitingAfterLoad = false;
   }
   pausedLook = p.paused && !pausedByHiding;
   requestPaint();
+  showSign();
   arm();
 }
 document.addEventListener("visibilitychange", () => {
@@ -828,6 +894,288 @@ document.addEventListener("visibilitychange", () => {
     setPaused(false);
   }
 });
+
+// ---------------------------------------------------------------------------
+// Time travel on the user's game, through the timeline the desktop keeps
+// (in the module): held Backspace rewinds it silently at ten times its
+// speed, down to the last power-on; five state slots in the store, in the
+// desktop's state-file format; a loaded state waits, paused.
+
+const REWIND_SPEED = 10;
+const REWIND_STEP_MS = 20;
+const BACK_MS = 10_000;
+const SLOTS = 5;
+let rewind = null; // { from, wallStart, wasPaused, timer } while rewinding
+let waitingAfterLoad = false;
+let lastSlot = Math.min(SLOTS, Math.max(1, readInteger("StateSlot", 1)));
+const costs = { rewindSteps: [], saves: [], loads: [] }; // ms, with #debug
+
+// The user's game's clock jumped: its pacer goes on from the game's now.
+function anchorUser() {
+  userPacer.pausedAt = api.now();
+  userPacer.offset = performance.now() - userPacer.pausedAt;
+}
+
+function beginRewind() {
+  if (rewind || playbackPacer) return false;
+  catchUp();
+  const now = api.now();
+  if (api.rewindFloor() >= now) return false;
+  const wasPaused = userPacer.paused;
+  letGoOfEverything();
+  // The game's own time stands still under the rewind: no pause to show.
+  userPacer.pausedAt = now;
+  userPacer.paused = true;
+  stopAll();
+  arm();
+  waitingAfterLoad = false;
+  rewind = { from: now, wallStart: performance.now(), wasPaused, timer: setInterval(rewindStep, REWIND_STEP_MS) };
+  rewindStep();
+  return true;
+}
+
+function rewindStep() {
+  if (!rewind) return;
+  const t0 = performance.now();
+  api.rewindTo(rewind.from - REWIND_SPEED * (t0 - rewind.wallStart));
+  if (DEBUG) noteLatency(costs.rewindSteps, performance.now() - t0);
+  afterEngine();
+  showSign();
+}
+
+function endRewind() {
+  if (!rewind) return;
+  clearInterval(rewind.timer);
+  rewindStep();
+  api.endRewind();
+  const { wasPaused } = rewind;
+  rewind = null;
+  anchorUser();
+  userPacer.paused = wasPaused;
+  afterEngine();
+  showSign();
+  arm();
+}
+
+// The menu's "Rewind": ten seconds back at once.
+function rewindBack() {
+  if (!beginRewind()) return;
+  rewind.wallStart = performance.now() - BACK_MS / REWIND_SPEED;
+  endRewind();
+}
+
+// A state is kept in the store as the desktop keeps its file; when the
+// browser refuses the store, for this visit only.
+const slotName = (slot) => `states/state${slot}.txt`;
+function readState(slot) {
+  const name = slotName(slot);
+  if (storage) {
+    try {
+      return storage.getItem(name);
+    } catch {
+      // read from the visit's copy below
+    }
+  }
+  return memory.get(name) ?? null;
+}
+function writeState(slot, text) {
+  const name = slotName(slot);
+  if (!storage) {
+    memory.set(name, text);
+    return "";
+  }
+  try {
+    storage.setItem(name, text);
+    return "";
+  } catch (error) {
+    return error?.name === "QuotaExceededError"
+      ? "the browser's storage for this page is full"
+      : `the browser refused to store it (${error?.message ?? error})`;
+  }
+}
+function useSlot(slot) {
+  lastSlot = slot;
+  storeWrite("StateSlot", slot);
+}
+
+function slotCaption(slot) {
+  const text = readState(slot);
+  if (text === null) return `${slot}: empty`;
+  // Only its first lines: the menu opens at once however long the game.
+  const info = api.stateInfo(text.slice(0, 1024));
+  if (info === "") return `${slot}: not a state`;
+  const [game, score, saved] = info.split("\n");
+  return `${slot}: game ${game}, score ${score}, ${saved}`;
+}
+
+function saveState(slot) {
+  if (playbackPacer) {
+    message("Save state", "A playback is shown: only your own game is saved as a state.");
+    return false;
+  }
+  endRewind();
+  const t0 = performance.now();
+  catchUp(); // every tick due by now has run: the state ends now
+  const d = new Date();
+  const saved = `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`;
+  const why = writeState(slot, api.stateText(saved));
+  if (DEBUG) noteLatency(costs.saves, performance.now() - t0);
+  if (why !== "") {
+    message("Save state", `The state could not be saved to slot ${slot}: ${why}.\nThe game goes on as it was.`);
+    return false;
+  }
+  useSlot(slot);
+  return true;
+}
+
+function loadState(slot) {
+  const text = readState(slot);
+  if (text === null) {
+    message("Load state", `State ${slot} is empty: nothing was loaded.`);
+    return false;
+  }
+  endRewind();
+  const t0 = performance.now();
+  if (!playbackPacer) {
+    letGoOfEverything();
+    catchUp();
+  }
+  const error = api.loadState(text, `load state ${slot}`);
+  if (DEBUG) noteLatency(costs.loads, performance.now() - t0);
+  if (error === "") {
+    // It waits at its moment, paused, before anything can run it on.
+    anchorUser();
+    userPacer.paused = true;
+    audio?.suspend();
+    pausedLook = true;
+    waitingAfterLoad = true;
+    useSlot(slot);
+  }
+  // A playback stops only for a state that loads.
+  if (playbackPacer && !api.playing()) {
+    stopPlayback();
+    if (userPacer.paused) audio?.suspend();
+  }
+  if (error !== "") {
+    message("Load state", `State ${slot} cannot be loaded: ${error}.\nNothing was changed.`);
+    return false;
+  }
+  stopAll();
+  afterEngine();
+  requestPaint();
+  showSign();
+  arm();
+  return true;
+}
+
+// A playback steered as on the desktop: Right held plays it eight times as
+// fast, Left goes back ten seconds, Home to its start, End to its end,
+// Space pauses, Enter takes it over: the user plays on from there.
+const FAST_FORWARD = 8;
+let fastForwarding = 0; // its timer
+function steer(event) {
+  const first = !event.repeat;
+  switch (event.key) {
+    case "ArrowRight":
+      if (first) fastForward(true);
+      return true;
+    case "ArrowLeft":
+      seekPlayback(api.now() - BACK_MS);
+      return true;
+    case "Home":
+      if (first) seekPlayback(0);
+      return true;
+    case "End":
+      if (first) seekPlayback(api.playbackEnd());
+      return true;
+    case " ":
+      if (first) setPaused(!playbackPacer.paused);
+      return true;
+    case "Enter":
+      if (first) takeOver();
+      return true;
+    default:
+      return event.key in GAME_KEYS;
+  }
+}
+
+function fastForward(on) {
+  if (!on) {
+    if (!fastForwarding) return;
+    clearInterval(fastForwarding);
+    fastForwarding = 0;
+    showSign();
+    return;
+  }
+  if (fastForwarding || !playbackPacer) return;
+  // The playback's clock is moved on by the seven wall-clock milliseconds
+  // more each one holds.
+  let last = performance.now();
+  fastForwarding = setInterval(() => {
+    const now = performance.now();
+    if (playbackPacer && !playbackPacer.paused) playbackPacer.offset -= (FAST_FORWARD - 1) * (now - last);
+    last = now;
+    sync();
+  }, REWIND_STEP_MS);
+  showSign();
+}
+
+function seekPlayback(t) {
+  catchUp();
+  const state = api.playbackSeek(Math.max(0, t));
+  playbackPacer.pausedAt = api.now();
+  playbackPacer.offset = performance.now() - playbackPacer.pausedAt;
+  stopAll();
+  playbackState = state === 1 ? 1 : 0; // draws run out: told by the next run
+  afterEngine();
+  showSign();
+  arm();
+}
+
+function takeOver() {
+  catchUp();
+  if (!api.takeOver()) return false;
+  fastForward(false);
+  playbackPacer = null;
+  playbackState = 0;
+  anchorUser();
+  userPacer.paused = false;
+  pausedLook = false;
+  waitingAfterLoad = false;
+  audio?.resume();
+  afterEngine();
+  requestPaint();
+  showSign();
+  arm();
+  return true;
+}
+
+// The sign over the LCD's corner: the rewind's time, or a loaded state
+// waiting for P.
+const sign = $("sign");
+const minutes = (ms) => `${Math.floor(Math.max(0, ms) / 60000)}:${two(Math.floor(Math.max(0, ms) / 1000) % 60)}`;
+function showSign() {
+  let text = "";
+  if (rewind) text = `\u25C0\u25C0 ${minutes(api.now())}`;
+  else if (playbackPacer && api.playing()) {
+    const mark = fastForwarding ? `\u25B6\u25B6 \u00D7${FAST_FORWARD}` : "\u25B6";
+    text = `${mark} ${minutes(api.now())} / ${minutes(api.playbackEnd())}`;
+  } else if (waitingAfterLoad && userPacer.paused && !playbackPacer) text = "Loaded: P plays on";
+  if (text === sign.textContent && sign.hidden === (text === "")) return;
+  sign.textContent = text;
+  sign.hidden = text === "";
+  placeSign();
+}
+function placeSign() {
+  if (sign.hidden) return;
+  const r = canvas.getBoundingClientRect();
+  const k = r.width / FACE_W;
+  sign.style.right = `${document.documentElement.clientWidth - (r.left + (lcdBox.x + lcdBox.w - 4) * k)}px`;
+  sign.style.top = `${r.top + (lcdBox.y + 4) * k}px`;
+  sign.style.fontSize = `${11 * k}px`;
+}
+// After the unit is laid out anew.
+window.addEventListener("resize", () => requestAnimationFrame(placeSign));
 
 // ---------------------------------------------------------------------------
 // Keeping games: every game is recorded as on the desktop; saved as a
@@ -882,6 +1230,7 @@ async function playBackFile(file) {
 }
 
 function playBackText(text, name) {
+  endRewind();
   if (text.includes("\0")) {
     message("Play back a game", `${name}: not a recorded game (it holds binary data).`);
     return false;
@@ -907,9 +1256,11 @@ function playBackText(text, name) {
 
 function stopPlayback() {
   if (!playbackPacer) return;
+  fastForward(false);
   api.stopPlayback();
   playbackPacer = null;
   playbackState = 0;
+  showSign();
   stopAll();
   audio?.resume();
   pausedLook = userPacer.paused;
@@ -930,7 +1281,8 @@ document.addEventListener("drop", (event) => {
   if (file && started) playBackFile(file);
 });
 
-function savePicture() {
+// The unit as shown, at its size, transparent outside its outline.
+function unitPicture() {
   const picture = document.createElement("canvas");
   picture.width = canvas.width;
   picture.height = canvas.height;
@@ -943,10 +1295,92 @@ function savePicture() {
   p.setTransform(1, 0, 0, 1, 0, 0);
   p.drawImage(faceCanvas, 0, 0);
   p.drawImage(lcdCanvas, lcdBox.x * k, lcdBox.y * k, lcdBox.w * k, lcdBox.h * k);
-  picture.toBlob((blob) => {
+  return new Promise((done) => picture.toBlob(done, "image/png"));
+}
+
+function savePicture() {
+  unitPicture().then((blob) => {
     if (blob) download(blob, "vinelark.png");
     else message("Save picture", "The picture could not be made.");
-  }, "image/png");
+  });
+}
+
+// "Copy picture": the clipboard takes a PNG only in a page the user is
+// using; where the browser refuses, a line says so.
+function copyPicture() {
+  if (!navigator.clipboard?.write || typeof ClipboardItem === "undefined") {
+    tell("This browser does not let a page copy pictures: use Save picture... instead.");
+    return;
+  }
+  const blob = unitPicture().then((b) => b ?? Promise.reject(new Error("the picture could not be made")));
+  navigator.clipboard.write([new ClipboardItem({ "image/png": blob })]).then(
+    () => tell("The picture of the unit is on the clipboard."),
+    (error) => tell(`The browser did not let the page copy the picture (${error?.message ?? error}).`),
+  );
+}
+
+// A line at the bottom of the page for a few seconds.
+let tellTimer = 0;
+function tell(text) {
+  const line = $("line");
+  line.textContent = text;
+  line.hidden = false;
+  clearTimeout(tellTimer);
+  tellTimer = setTimeout(() => (line.hidden = true), 4000);
+}
+
+// Full screen: the unit's page alone on the screen, the unit at the size
+// that fits it; F11 or Esc leaves. The pointer hides after two seconds
+// without moving.
+let leftFullScreenAt = -Infinity;
+let pointerTimer = 0;
+function toggleFullScreen() {
+  if (document.fullscreenElement) return leaveFullScreen();
+  if (!document.documentElement.requestFullscreen) {
+    tell("This browser does not let the page go full screen.");
+    return;
+  }
+  document.documentElement
+    .requestFullscreen({ navigationUI: "hide" })
+    .catch((error) => tell(`The browser did not let the page go full screen (${error?.message ?? error}).`));
+}
+function leaveFullScreen() {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => undefined);
+}
+document.addEventListener("fullscreenchange", () => {
+  if (!document.fullscreenElement) leftFullScreenAt = performance.now();
+  document.body.classList.remove("still");
+  clearTimeout(pointerTimer);
+  layoutUnit();
+  placeSign();
+});
+document.addEventListener("pointermove", () => {
+  if (!document.fullscreenElement) return;
+  document.body.classList.remove("still");
+  clearTimeout(pointerTimer);
+  pointerTimer = setTimeout(() => document.body.classList.add("still"), 2000);
+});
+
+// Larger and Smaller go through the desktop's sizes from the size shown.
+function changeSize(step) {
+  const next = step > 0 ? SIZES.find((z) => z > scale + 1e-6) : SIZES.findLast((z) => z < scale - 1e-6);
+  if (next !== undefined) chooseSize(next * 100);
+}
+function chooseSize(percent) {
+  size = percent;
+  storeWrite("Zoom", size);
+  layoutUnit();
+  placeSign();
+}
+
+// Sound: muting lasts the visit, the volume is stored ("Volume": only the
+// offered levels count), as on the desktop.
+const VOLUMES = [25, 50, 75, 100];
+let muted = false;
+let volume = readInteger("Volume", 100);
+if (!VOLUMES.includes(volume)) volume = 100;
+function applyVolume() {
+  if (output) output.gain.value = muted ? 0 : volume / 100;
 }
 
 // ---------------------------------------------------------------------------
@@ -989,6 +1423,14 @@ async function readme() {
 // The menu: the unit's context menu (right click, long press) and the menu
 // button open the desktop's items that make sense in a page.
 
+const noSound = () => audio === null;
+// The five state slots' items, each captioned by what its slot holds.
+function slots(item) {
+  const list = [];
+  for (let slot = 1; slot <= SLOTS; ++slot) list.push({ sub: true, caption: () => slotCaption(slot), ...item(slot) });
+  return list;
+}
+
 function menuItems() {
   const items = [
     { caption: "About...", keys: ["F1"], act: about },
@@ -1002,24 +1444,30 @@ function menuItems() {
       },
     },
     { head: "Options" },
-    { caption: "Save this game...", act: saveGame, disabled: () => playbackPacer !== null },
-    { caption: "Play back a game...", act: () => fileInput.click() },
+    { caption: "Save this game...", keys: ["F6"], act: saveGame, disabled: () => playbackPacer !== null },
+    { caption: "Play back a game...", keys: ["F8"], act: () => fileInput.click() },
     { caption: "Stop playback", act: stopPlayback, disabled: () => playbackPacer === null },
-    { caption: "Pause", keys: ["p", "P", "Pause"], checked: () => pacer().paused, act: () => setPaused(!pacer().paused) },
+    {
+      caption: "Pause",
+      keys: ["p", "P", "Pause"],
+      label: "P",
+      checked: () => pacer().paused,
+      act: () => setPaused(!pacer().paused),
+    },
     { head: "Size" },
     ...[0, ...SIZES].map((z) => ({
       sub: true,
       caption: z === 0 ? "Fit" : `${z}x`,
+      keys: z === 1 ? ["0"] : undefined,
       checked: () => size === z * 100,
-      act: () => {
-        size = z * 100;
-        storeWrite("Zoom", size);
-        layoutUnit();
-      },
+      act: () => chooseSize(z * 100),
     })),
-    { head: "Unlit segments" },
+    { sub: true, caption: "Larger", keys: ["+", "="], act: () => changeSize(1) },
+    { sub: true, caption: "Smaller", keys: ["-"], act: () => changeSize(-1) },
+    { head: "Unlit segments", group: true },
     ...["Off", "Faint", "Visible"].map((caption, level) => ({
       sub: true,
+      group: "Unlit segments",
       caption,
       checked: () => unlit === level,
       act: () => {
@@ -1028,22 +1476,69 @@ function menuItems() {
         requestPaint();
       },
     })),
+    { caption: "Full screen", keys: ["F11"], checked: () => document.fullscreenElement !== null, act: toggleFullScreen },
+    { head: "Sound", group: true },
+    { sub: true, group: "Sound", caption: "Mute", keys: ["m", "M"], label: "M", checked: () => muted, disabled: noSound, act: () => {
+      muted = !muted;
+      applyVolume();
+    } },
+    ...VOLUMES.map((v) => ({
+      sub: true,
+      group: "Sound",
+      caption: `${v} %`,
+      checked: () => volume === v,
+      disabled: noSound,
+      act: () => {
+        volume = v;
+        storeWrite("Volume", v);
+        applyVolume();
+      },
+    })),
+    { sep: true },
+    { caption: "Copy picture", keys: ["F12"], act: copyPicture },
     { caption: "Save picture...", act: savePicture },
+    { sep: true },
+    { caption: "Rewind", label: REWIND_KEY, disabled: () => playbackPacer !== null, act: rewindBack },
+    { head: "Save state", group: true },
+    {
+      sub: true,
+      group: "Save state",
+      caption: "Save to the last slot used",
+      keys: ["F5"],
+      act: () => saveState(lastSlot),
+    },
+    ...slots((slot) => ({ group: "Save state", disabled: () => playbackPacer !== null, act: () => saveState(slot) })),
+    { head: "Load state", group: true },
+    { sub: true, group: "Load state", caption: "Load from the last slot used", keys: ["F7"], act: () => loadState(lastSlot) },
+    ...slots((slot) => ({ group: "Load state", disabled: () => readState(slot) === null, act: () => loadState(slot) })),
   ];
   return items;
 }
 
 const menu = $("menu");
+// The desktop's submenus of many items (Sound, the states) open in place.
+const openGroups = new Set();
 function openMenu(x, y) {
   menu.replaceChildren();
   for (const item of menuItems()) {
+    if (typeof item.group === "string" && !openGroups.has(item.group)) continue;
     const li = document.createElement("li");
     if (item.sep) li.className = "sep";
-    else if (item.head) {
+    else if (item.head && item.group) {
+      li.className = "group";
+      li.textContent = item.head;
+      li.setAttribute("role", "menuitem");
+      li.setAttribute("aria-expanded", String(openGroups.has(item.head)));
+      li.addEventListener("click", (event) => {
+        event.stopPropagation();
+        if (!openGroups.delete(item.head)) openGroups.add(item.head);
+        openMenu(parseFloat(menu.style.left), parseFloat(menu.style.top));
+      });
+    } else if (item.head) {
       li.className = "head";
       li.textContent = item.head;
     } else {
-      li.textContent = item.caption;
+      li.textContent = typeof item.caption === "function" ? item.caption() : item.caption;
       li.setAttribute("role", item.checked ? "menuitemcheckbox" : "menuitem");
       if (item.sub) li.classList.add("sub");
       if (item.checked?.()) {
@@ -1052,16 +1547,17 @@ function openMenu(x, y) {
       }
       const disabled = item.disabled?.() === true;
       if (disabled) li.classList.add("disabled");
-      if (item.keys) {
+      if (item.keys || item.label) {
         const k = document.createElement("span");
         k.className = "key";
-        k.textContent = item.keys[item.keys.length - 1] === "Pause" ? "P" : item.keys[0];
+        k.textContent = item.label ?? item.keys[0];
         li.append(k);
       }
       li.addEventListener("click", (event) => {
         event.stopPropagation();
         if (disabled) return;
         closeMenu();
+        endRewind();
         item.act();
       });
     }
@@ -1075,6 +1571,7 @@ function openMenu(x, y) {
 }
 function closeMenu() {
   menu.hidden = true;
+  openGroups.clear();
 }
 canvas.addEventListener("contextmenu", (event) => {
   event.preventDefault();
@@ -1154,6 +1651,27 @@ if (DEBUG) {
     latencies: () => ({ sound: [...soundLatencies], input: [...inputLatencies], ticks: tickLateness.slice() }),
     audioLatency: () => (audio ? { base: audio.baseLatency ?? 0, output: audio.outputLatency ?? 0 } : null),
     playText: (text) => playBackText(text, "test.txt"),
+    // The extras' state as their menu items show it.
+    extras: () => ({
+      size,
+      scale,
+      paused: pacer().paused,
+      fullScreen: document.fullscreenElement !== null,
+      muted,
+      volume,
+      rewinding: rewind !== null,
+      sign: sign.hidden ? "" : sign.textContent,
+    }),
+    // What time travel cost so far (ms per rewind step, save, load) and holds.
+    timeTravel: () => ({
+      steps: [...costs.rewindSteps],
+      saves: [...costs.saves],
+      loads: [...costs.loads],
+      keptBytes: api.keptBytes(),
+      keptCount: api.keptCount(),
+      recordingBytes: api.recordingBytes(),
+      heapBytes: vl.HEAP32.buffer.byteLength,
+    }),
     // Where an element of the layout is on the page, in CSS pixels.
     box: (name) => {
       const e = byName.get(name);
