@@ -1,13 +1,15 @@
-// node scripts/perf/web.mjs SITE [MINUTES]: the web edition's figures in
-// headless Chromium on 127.0.0.1 (see scripts/perf/web.sh):
+// node scripts/perf/web.mjs SITE [MINUTES] [--cpu]: the web edition's
+// figures in headless Chromium on 127.0.0.1 (see scripts/perf/web.sh); with
+// --cpu only the CPU beside the floor page:
 // - first load: bytes transferred (page and service worker), the .wasm size,
 //   navigation to the unit painted, at density 1 and at density 3;
 // - tick timing over MINUTES (default 10) of play, at the browser's own
 //   frame rate and with frames forced to 30 and to 144 Hz: how late each
 //   tick ran behind its ideal wall-clock time, and the 2000th tick's;
 // - a hidden page: game time gained over 30 s hidden;
-// - CPU: main-thread task time while playing beside a floor page that
-//   repaints a canvas of the unit's size every 300 ms;
+// - CPU: the whole browser's while playing beside a floor page that
+//   repaints a canvas of the unit's size every 300 ms, three runs of each
+//   by turns, with the frames each paints;
 // - sound start (engine's call to the voice's start) and input (pointer
 //   event to the engine) latency.
 import { readdirSync, readFileSync, statSync } from "node:fs";
@@ -15,8 +17,10 @@ import { join } from "node:path";
 
 import { launch, openPage, serveSite, sourceRoot } from "../../tests/web/browser.mjs";
 
-const site = process.argv[2] ?? join(sourceRoot, "build-web", "site");
-const minutes = Number(process.argv[3] ?? 10);
+const cpuOnly = process.argv.includes("--cpu");
+const [siteArg, minutesArg] = process.argv.slice(2).filter((a) => !a.startsWith("--"));
+const site = siteArg ?? join(sourceRoot, "build-web", "site");
+const minutes = Number(minutesArg ?? 10);
 const { server, origin } = await serveSite(site);
 const url = `${origin}/index.html#debug`;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -49,7 +53,7 @@ async function centre(page, name) {
 }
 
 // --- First load -------------------------------------------------------------
-for (const [label, options] of [
+for (const [label, options] of cpuOnly ? [] : [
   ["1280x800 at density 1", { width: 1280, height: 800, scale: 1 }],
   ["390x844 at density 3", { width: 390, height: 844, scale: 3, mobile: true, touch: true }],
 ]) {
@@ -77,7 +81,7 @@ for (const [label, options] of [
   say(`first load, ${label}: page ${kb(pageBytes)}, service worker ${kb(workerBytes)}; unit painted ${painted.toFixed(0)} ms after navigation`);
   await browser.close();
 }
-say(`vinelark-web.wasm: ${kb(statSync(join(site, "vinelark-web.wasm")).size)}, vinelark-web.mjs: ${kb(statSync(join(site, "vinelark-web.mjs")).size)}`);
+if (!cpuOnly) say(`vinelark-web.wasm: ${kb(statSync(join(site, "vinelark-web.wasm")).size)}, vinelark-web.mjs: ${kb(statSync(join(site, "vinelark-web.mjs")).size)}`);
 
 // --- Tick timing, three ways at once, and CPU ----------------------------------
 // The longest recorded games, one after the other, keep the ticks coming.
@@ -130,11 +134,13 @@ async function timedRun(label, hz) {
   await browser.close();
   return { label, fps, lateness, cpu: (task(after) - task(before)) / (minutes * 60) };
 }
-const runs = await Promise.all([
-  timedRun("the browser's own frames"),
-  timedRun("frames forced to 30 Hz", 30),
-  timedRun("frames forced to 144 Hz", 144),
-]);
+const runs = cpuOnly
+  ? []
+  : await Promise.all([
+      timedRun("the browser's own frames"),
+      timedRun("frames forced to 30 Hz", 30),
+      timedRun("frames forced to 144 Hz", 144),
+    ]);
 for (const r of runs) {
   // Lateness of each tick behind its ideal time, all playbacks together.
   const late = r.lateness.map(([, l]) => l);
@@ -147,9 +153,12 @@ for (const r of runs) {
 }
 
 // --- CPU beside a floor page -------------------------------------------------
-// Each page in a browser of its own; the CPU seconds of the whole browser
-// (every process: its main thread, raster, compositor) from /proc, and the
-// page's main-thread task time.
+// Each page in a browser of its own, left 5 s to settle after loading; the
+// CPU seconds of the whole browser (every process: main threads, raster,
+// compositor, the browser's gamepad polling) from /proc, the page's
+// main-thread task time, and the frames its script painted
+// (requestAnimationFrame callbacks). Three runs of each, by turns, as the
+// machine's load comes and goes.
 function treeCpuSeconds(root) {
   const parent = new Map();
   for (const pid of readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
@@ -162,48 +171,99 @@ function treeCpuSeconds(root) {
     }
   }
   let ticks = 0;
+  let padTicks = 0;
   const inTree = (pid) => {
     for (let p = pid; p > 1; p = parent.get(p)?.ppid ?? 0) if (p === root) return true;
     return false;
   };
-  for (const [pid, info] of parent) if (inTree(pid)) ticks += info.ticks;
-  return ticks / 100;
+  for (const [pid, info] of parent) {
+    if (!inTree(pid)) continue;
+    ticks += info.ticks;
+    try {
+      for (const tid of readdirSync(`/proc/${pid}/task`)) {
+        const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, "utf8");
+        if (!stat.includes("(Gamepad polling)")) continue;
+        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        padTicks += Number(fields[11]) + Number(fields[12]);
+      }
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return { all: ticks / 100, pad: padTicks / 100 };
 }
 {
+  const SECONDS = 60;
+  const countFrames = `{
+    window.__framesPainted = 0;
+    const ask = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => ask((t) => (window.__framesPainted++, callback(t)));
+  }`;
   const cpuOf = async (address, act) => {
     const browser = await launch();
-    const { page } = await openPage(browser, address, { width: 1280, height: 800, scale: 1 });
+    const { page } = await openPage(browser, null, { width: 1280, height: 800, scale: 1 });
+    await page.evaluateOnNewDocument(countFrames);
+    await page.goto(address, { waitUntil: "load" });
     if (act) await act(page);
+    await sleep(5000);
     const cdp = await page.createCDPSession();
     await cdp.send("Performance.enable");
     const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((x) => x.name === "TaskDuration").value;
+    const frames = () => page.evaluate(() => window.__framesPainted);
     const pid = browser.process().pid;
-    const t0 = await task();
-    const c0 = treeCpuSeconds(pid);
-    await sleep(60_000);
-    const result = { main: ((await task()) - t0) / 60, all: (treeCpuSeconds(pid) - c0) / 60 };
+    const [t0, f0, c0] = [await task(), await frames(), treeCpuSeconds(pid)];
+    await sleep(SECONDS * 1000);
+    const c1 = treeCpuSeconds(pid);
+    const result = {
+      all: (c1.all - c0.all) / SECONDS,
+      pad: (c1.pad - c0.pad) / SECONDS,
+      main: ((await task()) - t0) / SECONDS,
+      fps: ((await frames()) - f0) / SECONDS,
+    };
     await browser.close();
     return result;
   };
-  const floor = await cpuOf(
-    `data:text/html,<body style="margin:0;background:#0b0d12"><canvas id=c style="width:714px;height:800px"></canvas><script>
+  // The floor: a canvas of the unit's size at 1280 x 800, repainted whole
+  // every 300 ms (the page's text encoded: a bare '#' would end the data URL).
+  const floorPage =
+    "data:text/html," +
+    encodeURIComponent(`<body style="margin:0;background:#0b0d12"><canvas id=c style="width:714px;height:800px"></canvas><script>
       const c=document.getElementById("c");c.width=714;c.height=800;const x=c.getContext("2d");let i=0;
-      setInterval(()=>requestAnimationFrame(()=>{x.fillStyle=i++%2?"#222":"#333";x.fillRect(0,0,714,800);}),300);</script>`,
-  );
-  const unit = await cpuOf(url, async (page) => {
-    await ready(page);
-    await play(page, false);
-    await page.evaluate((t) => window.vinelark.playText(t), games[0]);
-  });
+      setInterval(()=>requestAnimationFrame(()=>{x.fillStyle=i++%2?"#222":"#333";x.fillRect(0,0,714,800);}),300);</script>`);
+  const floors = [];
+  const units = [];
+  for (let run = 0; run < 3; ++run) {
+    floors.push(await cpuOf(floorPage));
+    units.push(
+      await cpuOf(url, async (page) => {
+        await ready(page);
+        await play(page, false);
+        await page.evaluate((t) => window.vinelark.playText(t), games[0]);
+      }),
+    );
+  }
   const pct = (x) => `${(x * 100).toFixed(2)}%`;
+  const range = (list, f, show = pct) => {
+    const v = list.map(f).sort((a, b) => a - b);
+    return v[0] === v[v.length - 1] ? show(v[0]) : `${show(v[0])}-${show(v[v.length - 1])}`;
+  };
+  const ratios = units.map((u, i) => u.all / floors[i].all);
+  const padless = units.map((u, i) => (u.all - u.pad) / floors[i].all);
+  units.forEach((u, i) =>
+    console.log(`  run ${i + 1}: playing ${pct(u.all)} (gamepad polling ${pct(u.pad)}), floor ${pct(floors[i].all)}`),
+  );
   say(
-    `CPU over 60 s, the whole browser: playing ${pct(unit.all)} of a core, floor page ${pct(floor.all)}, ratio ` +
-      `${(unit.all / floor.all).toFixed(2)}; main thread only: ${pct(unit.main)} and ${pct(floor.main)}`,
+    `CPU over ${SECONDS} s, the whole browser, 3 runs each: playing ${range(units, (u) => u.all)} of a core, ` +
+      `floor page ${range(floors, (f) => f.all)}, ratio ${range(ratios, (r) => r, (r) => r.toFixed(2))}; ` +
+      `of the playing page's, the browser's gamepad polling ${range(units, (u) => u.pad)} ` +
+      `(without it, ratio ${range(padless, (r) => r, (r) => r.toFixed(2))}); ` +
+      `main thread only: ${range(units, (u) => u.main)} and ${range(floors, (f) => f.main)}; ` +
+      `frames painted a second: ${range(units, (u) => u.fps, (x) => x.toFixed(1))} and ${range(floors, (f) => f.fps, (x) => x.toFixed(1))}`,
   );
 }
 
 // --- Hidden, sound and input ------------------------------------------------------
-{
+if (!cpuOnly) {
   const browser = await launch();
   const { page } = await openPage(browser, url, { width: 1280, height: 800, scale: 1 });
   await ready(page);

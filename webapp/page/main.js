@@ -18,7 +18,17 @@ const SIZES = [1, 1.5, 2, 3];
 
 const $ = (id) => document.getElementById(id);
 const canvas = $("unit");
-const ctx = canvas.getContext("2d");
+// The face is painted on a canvas off the page and handed to the unit's
+// canvas as a finished picture when it changed: the compositor copies a 2D
+// canvas on the page again at every frame anything else on it changes (the
+// LCD), a handed picture only when a new one comes.
+const faceShown = typeof OffscreenCanvas === "function" ? canvas.getContext("bitmaprenderer") : null;
+// (A canvas element: its clipping to the outline is smoothed as on the page.)
+const faceCanvas = faceShown ? document.createElement("canvas") : canvas;
+// Opaque: the page's colour around the outline, so the compositor blends
+// nothing there and the shaped edge stays as it was drawn.
+const ctx = faceCanvas.getContext("2d", { alpha: !faceShown });
+const pageColour = getComputedStyle(document.body).backgroundColor;
 
 // ---------------------------------------------------------------------------
 // The store: localStorage with the desktop's rules (names without regard to
@@ -418,8 +428,8 @@ function layoutUnit() {
   canvas.style.top = `${Math.max(0, (vh - cssH) / 2)}px`;
   document.body.style.overflow = fit ? "hidden" : "auto";
   const ratio = window.devicePixelRatio || 1;
-  canvas.width = Math.round(cssW * ratio);
-  canvas.height = Math.round(cssH * ratio);
+  canvas.width = faceCanvas.width = Math.round(cssW * ratio);
+  canvas.height = faceCanvas.height = Math.round(cssH * ratio);
   lcdCanvas.style.left = `${parseFloat(canvas.style.left) + lcdBox.x * scale}px`;
   lcdCanvas.style.top = `${parseFloat(canvas.style.top) + lcdBox.y * scale}px`;
   lcdCanvas.style.width = `${lcdBox.w * scale}px`;
@@ -444,8 +454,8 @@ const lcdCanvas = document.createElement("canvas");
 lcdCanvas.id = "lcd";
 canvas.after(lcdCanvas);
 const layers = {
-  face: { canvas, ctx, box: { x: 0, y: 0, w: FACE_W, h: FACE_H }, dirty: null, outline: true },
-  lcd: { canvas: lcdCanvas, ctx: lcdCanvas.getContext("2d"), box: lcdBox, dirty: null, outline: false },
+  face: { canvas: faceCanvas, ctx, box: { x: 0, y: 0, w: FACE_W, h: FACE_H }, dirty: null, outline: true, backdrop: faceShown && pageColour },
+  lcd: { canvas: lcdCanvas, ctx: lcdCanvas.getContext("2d"), box: lcdBox, dirty: null, outline: false, backdrop: null },
 };
 const layerOf = (e) => (isSegment(e) ? layers.lcd : layers.face);
 
@@ -469,10 +479,10 @@ let face = null;
 function drawFace() {
   const img = pictures.get("Im_Base");
   if (!img || !img.complete || img.naturalWidth === 0) return;
-  if (!face || face.width !== canvas.width || face.height !== canvas.height || face.source !== img) {
+  if (!face || face.width !== faceCanvas.width || face.height !== faceCanvas.height || face.source !== img) {
     face = document.createElement("canvas");
-    face.width = canvas.width;
-    face.height = canvas.height;
+    face.width = faceCanvas.width;
+    face.height = faceCanvas.height;
     face.source = img;
     const f = face.getContext("2d");
     f.imageSmoothingQuality = "high";
@@ -493,7 +503,7 @@ function draw(name, e) {
 function paint() {
   framePending = false;
   if (pictures.size === 0) return;
-  paintLayer(layers.face);
+  if (paintLayer(layers.face)) showFace();
   paintLayer(layers.lcd);
   if (firstPaint) {
     firstPaint = false;
@@ -507,7 +517,7 @@ function paintLayer(layer) {
   const all = layer.dirty === null || (layer === layers.lcd && pausedLook);
   const places = all ? null : layer.dirty.map((e) => ({ x: e.x - 1, y: e.y - 1, w: e.w + 2, h: e.h + 2 }));
   layer.dirty = [];
-  if (places !== null && places.length === 0) return;
+  if (places !== null && places.length === 0) return false;
   const c = layer.ctx;
   const { box } = layer;
   const k = layer.canvas.width / box.w;
@@ -517,7 +527,10 @@ function paintLayer(layer) {
   if (places === null) c.rect(box.x, box.y, box.w, box.h);
   else for (const r of places) c.rect(r.x, r.y, r.w, r.h);
   c.clip();
-  c.clearRect(box.x, box.y, box.w, box.h);
+  if (layer.backdrop) {
+    c.fillStyle = layer.backdrop;
+    c.fillRect(box.x, box.y, box.w, box.h);
+  } else c.clearRect(box.x, box.y, box.w, box.h);
   if (layer.outline) c.clip(outline);
   c.imageSmoothingEnabled = true;
   c.imageSmoothingQuality = "high";
@@ -526,6 +539,15 @@ function paintLayer(layer) {
   else paintSegments(places);
   c.restore();
   target = ctx;
+  return true;
+}
+
+// Hands the face as it now is to the unit's canvas, for this frame.
+function showFace() {
+  if (!faceShown) return;
+  const copy = new OffscreenCanvas(faceCanvas.width, faceCanvas.height);
+  copy.getContext("2d", { alpha: false }).drawImage(faceCanvas, 0, 0);
+  faceShown.transferFromImageBitmap(copy.transferToImageBitmap());
 }
 
 function paintFace(places) {
@@ -1266,7 +1288,12 @@ function unitPicture() {
   picture.height = canvas.height;
   const p = picture.getContext("2d");
   const k = canvas.width / FACE_W;
-  p.drawImage(canvas, 0, 0);
+  // Shaped by the outline: the face itself is opaque, the page's colour
+  // around it.
+  p.setTransform(k, 0, 0, canvas.height / FACE_H, 0, 0);
+  p.clip(outline);
+  p.setTransform(1, 0, 0, 1, 0, 0);
+  p.drawImage(faceCanvas, 0, 0);
   p.drawImage(lcdCanvas, lcdBox.x * k, lcdBox.y * k, lcdBox.w * k, lcdBox.h * k);
   return new Promise((done) => picture.toBlob(done, "image/png"));
 }
