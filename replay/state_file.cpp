@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine.h"
+#include "recorder.h"
 
 namespace vinelark {
 
@@ -93,6 +94,14 @@ bool ReadState(const std::string& bytes, ReplayScript& script, StateInfo& info, 
   }
   ReadStateInfo(bytes.substr(0, sumAt), info);
   return true;
+}
+
+std::string StateText(const GameRecording& recording, const EngineFields& s, int64_t now, const std::string& saved) {
+  StateInfo info;
+  info.game = s.GameMode == 2 ? 'B' : 'A';
+  info.score = s.Score;
+  info.saved = saved;
+  return SealState(recording.ReplayText(StateComments(info), now, s.SoundOn));
 }
 
 }  // namespace vinelark

@@ -23,6 +23,12 @@ struct StateInfo {
 std::vector<std::string> StateComments(const StateInfo& info);
 // The replay text with its check sum line appended.
 std::string SealState(std::string text);
+
+class GameRecording;
+struct EngineFields;
+// The whole state file of a game recorded up to game millisecond now, as
+// the engine stands then; saved is the date and time its slot shows.
+std::string StateText(const GameRecording& recording, const EngineFields& s, int64_t now, const std::string& saved);
 // What the first lines of a state say of it (its file's start is enough);
 // false when they are not a state's.
 bool ReadStateInfo(const std::string& head, StateInfo& info);

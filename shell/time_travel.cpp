@@ -41,8 +41,6 @@ QString Minutes(int64_t ms) {
   return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
-
 bool Playing(const EngineFields& s) { return s.GameState == GameState::GameA || s.GameState == GameState::GameB; }
 
 }  // namespace
@@ -209,13 +207,8 @@ void TimeTravel::RefreshSlots() {
 
 bool TimeTravel::WriteState(const QString& path) {
   user_.Sync();  // every tick due by now has run: the state ends now
-  const EngineFields& s = user_.engine().State();
-  StateInfo info;
-  info.game = GameLetter(s);
-  info.score = s.Score;
-  info.saved = hooks_.date().toStdString();
   const std::string text =
-      SealState(program_.Run().Recording().ReplayText(StateComments(info), user_.clock().Now(), s.SoundOn));
+      StateText(program_.Run().Recording(), user_.engine().State(), user_.clock().Now(), hooks_.date().toStdString());
   QString why;
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
     why = QStringLiteral("the folder cannot be made");

@@ -278,12 +278,7 @@ EMSCRIPTEN_KEEPALIVE void vl_end_rewind() { timeline->EndRewind(); }
 
 // The user's game up to now as a saved state, `saved` its date as shown.
 EMSCRIPTEN_KEEPALIVE const char* vl_state_text(const char* saved) {
-  const EngineFields& s = user->engine.State();
-  StateInfo info;
-  info.game = s.GameMode == 2 ? 'B' : 'A';
-  info.score = s.Score;
-  info.saved = saved;
-  return Hand(SealState(user->run.Recording().ReplayText(StateComments(info), user->engine.Clock().Now(), s.SoundOn)));
+  return Hand(StateText(user->run.Recording(), user->engine.State(), user->engine.Clock().Now(), saved));
 }
 
 // Loads a saved state as the user's game, which then stands at its end: ""
