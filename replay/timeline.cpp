@@ -1,6 +1,7 @@
 #include "timeline.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vinelark {
 
@@ -50,6 +51,11 @@ bool Timeline::RewindTo(int64_t t) {
   if (!seeker_->Seek(t, moments_)) return false;
   Become(seeker_->engine().Save());
   return true;
+}
+
+bool Timeline::RewindFor(double heldMs) {
+  const int64_t from = seeker_ != nullptr ? rewoundFrom_ : live_.Clock().Now();
+  return RewindTo(from - kRewindSpeed * std::llround(std::max(heldMs, 0.0)));
 }
 
 void Timeline::EndRewind() {

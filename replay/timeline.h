@@ -34,6 +34,11 @@ class Timeline {
   // floor), silently; the first call starts the rewind. False when the past
   // cannot be replayed (then nothing changed).
   bool RewindTo(int64_t t);
+  // The same for a key held `heldMs` since the rewind began: ten game
+  // milliseconds back for each millisecond held, the hold rounded to whole
+  // milliseconds, so a clock's jitter (199.9 ms for 200) loses none.
+  static constexpr int64_t kRewindSpeed = 10;
+  bool RewindFor(double heldMs);
   // Ends the rewind: the game goes on from the moment shown, its future
   // dropped; the trace says so.
   void EndRewind();

@@ -114,6 +114,31 @@ TEST(Rewind, StopsAtThePowerOnAndNotAtAllWhileOff) {
   EXPECT_FALSE(rig.timeline.RewindTo(on));
 }
 
+// A held key's time as a browser measures it, jittered by a tenth of a
+// millisecond either way: each step goes back ten times the whole
+// milliseconds held, from where the rewind began.
+TEST(Rewind, AHoldGoesBackTenTimesItsWholeMilliseconds) {
+  TimelineRig rig(4);
+  rig.StartGame(1);
+  rig.Play(20'000);
+  const int64_t from = rig.engine.Clock().Now();
+  const struct {
+    double heldMs;
+    int64_t back;
+  } steps[] = {{0.0, 0},       {-0.1, 0},      {0.4, 0},       {19.9, 200},    {20.1, 200},
+               {199.9, 2'000}, {200.0, 2'000}, {200.2, 2'000}, {200.5, 2'010}, {1'234.49, 12'340}};
+  for (const auto& step : steps) {
+    ASSERT_TRUE(rig.timeline.RewindFor(step.heldMs)) << step.heldMs;
+    EXPECT_EQ(rig.engine.Clock().Now(), from - step.back) << step.heldMs;
+  }
+  // Held past the last power-on, it stops there.
+  ASSERT_TRUE(rig.timeline.RewindFor(60'000));
+  EXPECT_EQ(rig.engine.Clock().Now(), rig.timeline.Floor());
+  rig.timeline.EndRewind();
+  EXPECT_NE(rig.trace.str().find(std::to_string(rig.timeline.Floor()) + " rewound from " + std::to_string(from)),
+            std::string::npos);
+}
+
 TEST(Rewind, TheMomentsKeptCostLittleAndAStepReplaysAtMostAnInterval) {
   TimelineRig rig(11);
   rig.StartGame(1);

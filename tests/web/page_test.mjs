@@ -294,8 +294,9 @@ const tests = {
     const to = await debug(page, "gameTime");
     let trace = await debug(page, "trace");
     const from = Number(new RegExp(`\n${to} rewound from (\\d+)\n`).exec(trace)?.[1]);
-    // Ten times the 200 ms held, to the tick before.
-    assert.ok(from >= shown && from - to >= 2000 && from - to < 2300, `rewound from ${from} to ${to}: ${trace.slice(-300)}`);
+    // Ten game milliseconds for each whole millisecond of the 200 held.
+    assert.ok(from >= shown, `rewound from ${from}, shown ${shown}`);
+    assert.equal(from - to, 2000, `rewound from ${from} to ${to}: ${trace.slice(-300)}`);
     assert.equal((await debug(page, "latencies")).sound.length, voices, "no sound while rewinding");
     assert.equal((await debug(page, "extras")).sign, "");
     let replayed = replay(await debug(page, "recording"));

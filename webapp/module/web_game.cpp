@@ -270,9 +270,12 @@ EMSCRIPTEN_KEEPALIVE int vl_take_over() {
 
 // Where a rewind stops: the last power-on (now while the unit is off).
 EMSCRIPTEN_KEEPALIVE double vl_rewind_floor() { return static_cast<double>(timeline->Floor()); }
-// Shows the user's game as it was at game millisecond t, silently; the
-// first call starts the rewind. 0 when its past cannot be replayed.
-EMSCRIPTEN_KEEPALIVE int vl_rewind_to(double t) { return timeline->RewindTo(static_cast<int64_t>(t)) ? 1 : 0; }
+// Shows the user's game as it was when Backspace has been held `heldMs`
+// since the rewind began, silently; the first call starts the rewind. 0
+// when its past cannot be replayed.
+EMSCRIPTEN_KEEPALIVE int vl_rewind_for(double heldMs) { return timeline->RewindFor(heldMs) ? 1 : 0; }
+// Game milliseconds a rewind goes back for each millisecond held.
+EMSCRIPTEN_KEEPALIVE int vl_rewind_speed() { return static_cast<int>(Timeline::kRewindSpeed); }
 // The game goes on from the moment shown; the future is dropped.
 EMSCRIPTEN_KEEPALIVE void vl_end_rewind() { timeline->EndRewind(); }
 

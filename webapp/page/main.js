@@ -132,7 +132,8 @@ const api = {
   level: vl.cwrap("vl_level", "number", []),
   userGameState: vl.cwrap("vl_user_game_state", "number", []),
   rewindFloor: vl.cwrap("vl_rewind_floor", "number", []),
-  rewindTo: vl.cwrap("vl_rewind_to", "number", ["number"]),
+  rewindFor: vl.cwrap("vl_rewind_for", "number", ["number"]),
+  rewindSpeed: vl.cwrap("vl_rewind_speed", "number", []),
   endRewind: vl.cwrap("vl_end_rewind", null, []),
   stateText: vl.cwrap("vl_state_text", "string", ["string"]),
   loadState: (bytes, what) => inHeap(bytes, (at) => loadStateText(at, what)),
@@ -901,11 +902,11 @@ document.addEventListener("visibilitychange", () => {
 // speed, down to the last power-on; five state slots in the store, in the
 // desktop's state-file format; a loaded state waits, paused.
 
-const REWIND_SPEED = 10;
+const REWIND_SPEED = api.rewindSpeed();
 const REWIND_STEP_MS = 20;
 const BACK_MS = 10_000;
 const SLOTS = 5;
-let rewind = null; // { from, wallStart, wasPaused, timer } while rewinding
+let rewind = null; // { wallStart, wasPaused, timer } while rewinding
 let waitingAfterLoad = false;
 let lastSlot = Math.min(SLOTS, Math.max(1, readInteger("StateSlot", 1)));
 const costs = { rewindSteps: [], saves: [], loads: [] }; // ms, with #debug
@@ -929,7 +930,7 @@ function beginRewind() {
   stopAll();
   arm();
   waitingAfterLoad = false;
-  rewind = { from: now, wallStart: performance.now(), wasPaused, timer: setInterval(rewindStep, REWIND_STEP_MS) };
+  rewind = { wallStart: performance.now(), wasPaused, timer: setInterval(rewindStep, REWIND_STEP_MS) };
   rewindStep();
   return true;
 }
@@ -937,7 +938,7 @@ function beginRewind() {
 function rewindStep() {
   if (!rewind) return;
   const t0 = performance.now();
-  api.rewindTo(rewind.from - REWIND_SPEED * (t0 - rewind.wallStart));
+  api.rewindFor(t0 - rewind.wallStart);
   if (DEBUG) noteLatency(costs.rewindSteps, performance.now() - t0);
   afterEngine();
   showSign();
