@@ -19,6 +19,7 @@
 #include "after_paint.h"
 #include "assets.h"
 #include "layout.h"
+#include "run_loop.h"
 #include "window_rig.h"
 
 namespace vinelark {
@@ -323,7 +324,7 @@ TEST(ZoomChange, ParkedItsPicturesWaitForTheFirstPaintOnAScreen) {
   rig.form->SetZoom(3.0);
   PaintedRects painted(*rig.form);
   rig.form->update();
-  QTest::qWait(20);
+  RunFor(100);  // past the update's request and its timer
   EXPECT_EQ(rig.form->FindElement(QStringLiteral("Im_Base"))->picture.width(), faceAt1x);
   bool afterPaint = false;
   RunAfterNextPaint(*rig.form, [&] { afterPaint = true; });

@@ -53,7 +53,7 @@ class Recorder {
   }
   const std::vector<Heard>& All() const { return heard_; }
   qint64 Now() const { return clock_.elapsed(); }
-  bool WaitFor(size_t count, int ms = 2000) {
+  bool WaitFor(size_t count, int ms = 60000) {
     return RunUntil([&] { return heard_.size() >= count; }, ms);
   }
 
@@ -85,12 +85,12 @@ class GamepadTest : public ::testing::Test {
     ASSERT_TRUE(gamepad_->Available()) << SDL_GetError();
     recorder_ = std::make_unique<Recorder>(*gamepad_);
   }
-  bool WaitForPads(int count, int ms = 2000) {
+  bool WaitForPads(int count, int ms = 60000) {
     return RunUntil([&] { return gamepad_->PadNames().size() == count; }, ms);
   }
-  // Long enough for several polls: virtual pads report their state when
-  // SDL polls them, so each change must be seen before the next.
-  static void Settle() { RunFor(30); }
+  // Virtual pads report their state when SDL polls them, so each change
+  // must be seen before the next.
+  void Settle() { ASSERT_TRUE(Polled(*gamepad_)); }
 
   std::unique_ptr<Gamepad> gamepad_;
   std::unique_ptr<Recorder> recorder_;
@@ -160,12 +160,12 @@ TEST_F(GamepadTest, PadPluggedInWhileRunningIsTakenUpAtTheNextPoll) {
 
   RunFor(300);
   VirtualPad pad("Late Pad");
-  ASSERT_TRUE(WaitForPads(1, 15000));
+  ASSERT_TRUE(WaitForPads(1));
   EXPECT_EQ(announced, QStringList{"Late Pad"});
   EXPECT_EQ(gamepad_->PollIntervalMs(), 5) << "polls quickly while a pad is open";
 
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
-  ASSERT_TRUE(recorder_->WaitFor(1, 100));
+  ASSERT_TRUE(recorder_->WaitFor(1));
   EXPECT_EQ(recorder_->Take(), Strings{"down Ctrl"});
 }
 
@@ -187,15 +187,15 @@ TEST_F(GamepadTest, HotPlugComesFromTheWatchedFolderAndNothingElseWakes) {
   EXPECT_EQ(gamepad_->PollWakeups(), 0);
 
   ASSERT_TRUE(QDir().mkdir(input));
-  ASSERT_TRUE(RunUntil([&] { return gamepad_->PollWakeups() == 2 && !gamepad_->PollArmed(); }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return gamepad_->PollWakeups() == 2 && !gamepad_->PollArmed(); }, 60000));
   VirtualPad pad("Pad");  // SDL's own, not in any folder: seen at the next look
   QFile node(input + QStringLiteral("/event7"));
   ASSERT_TRUE(node.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(WaitForPads(1, 5000));
+  ASSERT_TRUE(WaitForPads(1));
   EXPECT_TRUE(gamepad_->PollArmed()) << "an open pad is read often";
   pad.Unplug();
-  ASSERT_TRUE(WaitForPads(0, 5000));
-  ASSERT_TRUE(RunUntil([&] { return !gamepad_->PollArmed(); }, 5000));
+  ASSERT_TRUE(WaitForPads(0));
+  ASSERT_TRUE(RunUntil([&] { return !gamepad_->PollArmed(); }, 60000));
   const int looks = gamepad_->PollWakeups();
   RunFor(200);
   EXPECT_EQ(gamepad_->PollWakeups(), looks);
@@ -323,24 +323,26 @@ TEST_F(GamepadTest, HeldDirectionRepeatsLikeAHeldKey) {
   ASSERT_TRUE(WaitForPads(1));
 
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
-  RunFor(desktop.repeatDelayMs + 10 * desktop.repeatIntervalMs + desktop.repeatIntervalMs / 2);
+  ASSERT_TRUE(recorder_->WaitFor(10, 60000));
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
   Settle();
   const qint64 released = recorder_->Now();
+  // Past a repeat's due time: one that had not been stopped comes first.
   RunFor(3 * desktop.repeatIntervalMs);
 
   const std::vector<Heard> heard = recorder_->All();
-  ASSERT_GE(heard.size(), 4u);
+  ASSERT_GE(heard.size(), 11u);
   for (size_t i = 0; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i].what, "down Up") << i;
   EXPECT_EQ(heard.back().what, "up Up");
   EXPECT_LE(heard.back().ms, released) << "nothing after the key-up";
-  // Never sooner than a keyboard; a busy machine may only make them later
-  // (a timer does not catch up), so the other side is a wide guard.
+  // Never sooner than a keyboard: a busy machine only makes them later (a
+  // timer does not catch up), so the count is bounded by the time held.
   const qint64 firstRepeat = heard[1].ms - heard[0].ms;
   EXPECT_GE(firstRepeat, desktop.repeatDelayMs);
-  EXPECT_LE(firstRepeat, 10 * desktop.repeatDelayMs);
   const size_t repeats = heard.size() - 2;
-  EXPECT_LE(repeats, 12u) << "more repeats than the delay and the interval allow";
+  const qint64 held = released - heard[0].ms;
+  EXPECT_LE(repeats, static_cast<size_t>((held - desktop.repeatDelayMs) / desktop.repeatIntervalMs + 1))
+      << "more repeats than the delay and the interval allow in " << held << " ms";
   if (repeats >= 2) {
     const double meanInterval =
         static_cast<double>(heard[heard.size() - 2].ms - heard[1].ms) / static_cast<double>(repeats - 1);
@@ -359,10 +361,17 @@ Strings RepeatsAsOne(const Strings& heard) {
   return runs;
 }
 
+// The first key may repeat before the second is polled on a busy machine;
+// those repeats, until the second key's, are the first key's one down.
+Strings UntilTheNext(Strings heard) {
+  if (heard.empty()) return heard;
+  const auto next = std::find_if(heard.begin(), heard.end(), [&](const std::string& w) { return w != heard[0]; });
+  heard.erase(heard.begin() + 1, next);
+  return heard;
+}
+
 TEST_F(GamepadTest, OnlyTheLastPressedControlRepeats) {
   Gamepad::Timing timing = QuickTiming();
-  // A delay far longer than a settle, so the first key is not yet repeating
-  // when the second comes.
   timing.repeatDelayMs = 400;
   timing.repeatIntervalMs = 80;
   Start(timing);
@@ -380,13 +389,14 @@ TEST_F(GamepadTest, OnlyTheLastPressedControlRepeats) {
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
   Settle();
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
-  ASSERT_TRUE(RunUntil([&] { return heardCount("down Ctrl") >= 3; }, 5000)) << "the jump repeats";
+  ASSERT_TRUE(RunUntil([&] { return heardCount("down Ctrl") >= 3; }, 60000)) << "the jump repeats";
   pad.Button(SDL_CONTROLLER_BUTTON_A, false);
   Settle();
   hear();
-  EXPECT_EQ(RepeatsAsOne(heard), (Strings{"down Up", "down Ctrl", "down Ctrl", "up Ctrl"}));
-  // Up is still held but does not start repeating again, as on a keyboard.
-  RunFor(300);
+  EXPECT_EQ(RepeatsAsOne(UntilTheNext(heard)), (Strings{"down Up", "down Ctrl", "down Ctrl", "up Ctrl"}));
+  // Up is still held but does not start repeating again, as on a keyboard:
+  // not by the time a repeat begun at the release would be due.
+  RunFor(timing.repeatDelayMs + 2 * timing.repeatIntervalMs);
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
   Settle();
   EXPECT_EQ(recorder_->Take(), Strings{"up Up"});
@@ -396,14 +406,14 @@ TEST_F(GamepadTest, OnlyTheLastPressedControlRepeats) {
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   Settle();
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
-  ASSERT_TRUE(RunUntil([&] { return heardCount("down Right") >= 2; }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return heardCount("down Right") >= 2; }, 60000));
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
-  ASSERT_TRUE(RunUntil([&] { return heardCount("up Left") == 1 && heard.back() == "down Right"; }, 5000))
+  ASSERT_TRUE(RunUntil([&] { return heardCount("up Left") == 1 && heard.back() == "down Right"; }, 60000))
       << "Right goes on repeating";
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   Settle();
   hear();
-  EXPECT_EQ(RepeatsAsOne(heard),
+  EXPECT_EQ(RepeatsAsOne(UntilTheNext(heard)),
             (Strings{"down Left", "down Right", "down Right", "up Left", "down Right", "up Right"}));
 }
 
@@ -489,7 +499,8 @@ TEST_F(GamepadTest, MadeUpMappingsFilesAreTakenWithinBoundsAndWithoutHoldingTheL
     int takenAtNextTurn = -1;
     QTimer::singleShot(0, [&] { takenAtNextTurn = gamepad_->UserMappings(); });
     const bool done = RunUntil([&] { return gamepad_->UserMappings() >= f.mappings && takenAtNextTurn >= 0; }, 60000);
-    RunFor(50);
+    // The pad a mapping makes known comes as an event at a poll.
+    ASSERT_TRUE(Polled(*gamepad_));
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(done) << gamepad_->UserMappings() << " mappings taken";
     EXPECT_EQ(gamepad_->UserMappings(), f.mappings);

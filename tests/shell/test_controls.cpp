@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +34,7 @@
 #include "keys_dialog.h"
 #include "live_game.h"
 #include "program.h"
+#include "run_loop.h"
 #include "settings_store.h"
 #include "sound_options.h"
 #include "sound_player.h"
@@ -548,17 +550,20 @@ TEST_F(Controlled, InFullScreenEscLeavesItBeforeItStopsAPlaybackOrExits) {
 
 TEST_F(Controlled, InFullScreenThePointerHidesAfterTwoSecondsStill) {
   ProgramRun run;
+  QElapsedTimer still;  // from before full screen starts the pointer's timer
+  still.start();
   run.Press(Qt::Key_F11);
   ASSERT_TRUE(run.form.FullScreen());
   EXPECT_FALSE(run.form.PointerHidden());
-  QTest::qWait(2300);
-  EXPECT_TRUE(run.form.PointerHidden());
+  ASSERT_TRUE(RunUntil([&] { return run.form.PointerHidden(); }));
+  // A coarse timer may fire up to 5 % early; a busy machine only later.
+  EXPECT_GE(still.elapsed(), 1900);
   EXPECT_EQ(run.form.cursor().shape(), Qt::BlankCursor);
   QTest::mouseMove(&run.form, run.form.rect().center());
   EXPECT_FALSE(run.form.PointerHidden());
   EXPECT_NE(run.form.cursor().shape(), Qt::BlankCursor);
   run.Press(Qt::Key_F11);
-  QTest::qWait(2300);
+  RunFor(2300);  // past the due time of a hiding begun before
   EXPECT_FALSE(run.form.PointerHidden()) << "only in full screen";
 }
 

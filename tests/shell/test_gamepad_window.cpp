@@ -41,8 +41,8 @@ class PadOnWindow : public ::testing::Test {
   bool Pads(int n) {
     return RunUntil([&] { return gamepad->PadNames().size() == n; });
   }
-  // Long enough for the pad's change to be polled and sent.
-  static void Settle() { RunFor(30); }
+  // Until the pad's change is polled and sent.
+  void Settle() { ASSERT_TRUE(Polled(*gamepad)); }
   void Tap(VirtualPad& pad, int button) {
     pad.Button(button, true);
     Settle();

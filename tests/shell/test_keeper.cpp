@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -594,14 +595,15 @@ TEST_F(Kept, ABigFileIsReadWhileTheWindowAnswers) {
   ASSERT_TRUE(keeper.PlayBack(Temp("big.txt")));
   keeper.PM_StopPlayback->trigger();
   EXPECT_FALSE(keeper.Reading());
-  QTest::qWait(50);
+  // The stop joined the reader: what it posted at its end is delivered.
+  QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(keeper.PlayingBack());
   EXPECT_TRUE(messages.empty());
   // A second file asked for while one is read takes its place.
   ASSERT_TRUE(keeper.PlayBack(Temp("big.txt")));
   ASSERT_TRUE(keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
   EXPECT_TRUE(keeper.PlayingBack());
-  QTest::qWait(50);
+  QCoreApplication::sendPostedEvents();  // the first reader's end, joined
   EXPECT_TRUE(messages.empty());
 }
 

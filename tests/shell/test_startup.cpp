@@ -31,6 +31,7 @@
 #include "engine.h"
 #include "live_game.h"
 #include "program.h"
+#include "run_loop.h"
 #include "settings_store.h"
 #include "sound_player.h"
 #include "store_refusal.h"
@@ -491,7 +492,7 @@ TEST_F(Running, ABeatenHiScoreReachesTheSettingsFileAndAnEqualOneDoesNot) {
     f.Lives = 1;
     seam->ProcMiss();
     live->Sync();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return e.MissStep >= 3; }, 3000));  // past the game-over step
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.MissStep >= 3; }, 60000));  // past the game-over step
     // A new store, as the next run opens it, reads it under the other spelling.
     EXPECT_EQ(Stored("HiscoreA"), c.stored);
     live->Send({Input::Kind::Power});  // power off ends the game-over display
@@ -527,7 +528,7 @@ TEST(StoreRefusal, IsToldOnceInABoxAndTheGameGoesOn) {
   store.WriteInteger("HiScoreA", 50);
   EXPECT_TRUE(boxes().empty()) << "not inside the step that wrote";
   store.WriteInteger("SoundMode", 2);
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes().empty(); }, 60000));
   const std::vector<QMessageBox*> shown = boxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(shown[0]->text().contains(file)) << shown[0]->text().toStdString();
@@ -536,7 +537,7 @@ TEST(StoreRefusal, IsToldOnceInABoxAndTheGameGoesOn) {
   EXPECT_FALSE(shown[0]->isModal());
   EXPECT_EQ(store.ReadInteger("HiScoreA", 0), 50) << "kept for this run";
   store.WriteInteger("FirstRun", 1);
-  QTest::qWait(20);
+  RunFor(100);  // a second box would have been posted by now, and shown
   EXPECT_EQ(boxes().size(), 1u) << "once per run";
   shown[0]->close();
 }

@@ -1,6 +1,8 @@
-// Waiting in pad tests: the event loop run by hand. QTest::qWait sleeps
-// 10 ms between its rounds, which would hold back the pads' poll timer and
-// the key repeat.
+// The event loop run by hand, on conditions (a bound only guards a hang).
+// QTest::qWait sleeps 10 ms between its rounds, which would hold back the
+// pads' poll timer and the key repeat, and on a busy machine may end
+// without running a timer that fell due; RunFor(ms) ends on a timer of its
+// own, so every timer due sooner, and every event posted before it, has run.
 #pragma once
 
 #include <QElapsedTimer>
@@ -17,7 +19,7 @@ inline void RunFor(int ms) {
   loop.exec();
 }
 
-inline bool RunUntil(const std::function<bool()>& done, int ms = 2000) {
+inline bool RunUntil(const std::function<bool()>& done, int ms = 60000) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {

@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include "gamepad.h"
+#include "run_loop.h"
+
 namespace vinelark {
 
 // Virtual pads carry this vendor and one of two products (SDL names a pad
@@ -69,5 +72,13 @@ class VirtualPad {
   std::string name_;
   SDL_Joystick* joystick_ = nullptr;
 };
+
+// A virtual pad's change is seen at the service's next poll: waits for two
+// polls, so that one began after the change, however late the timer fires.
+// The bound only guards a hang.
+inline bool Polled(const Gamepad& gamepad) {
+  const int from = gamepad.PollWakeups();
+  return RunUntil([&] { return gamepad.PollWakeups() >= from + 2; }, 60000);
+}
 
 }  // namespace vinelark
