@@ -67,9 +67,12 @@ QString LockProblem(const QString& path) {
   lock.setStaleLockTime(1000);
   // Tried often rather than waited on: QLockFile's own waits grow longer
   // and longer, and another copy writing hard would seem to hold it for good.
+  // The last try comes after the wait, when a dead run's lock is surely
+  // stale, however late a busy machine let this thread run.
   QElapsedTimer waited;
   waited.start();
-  do {
+  for (;;) {
+    const bool last = waited.elapsed() >= 1500;
     if (lock.tryLock(0)) {
       lock.unlock();
       return {};
@@ -77,8 +80,9 @@ QString LockProblem(const QString& path) {
     // Only a lock somebody holds blocks; a folder that is missing or cannot
     // be written is QSettings' to make or to refuse.
     if (lock.error() != QLockFile::LockFailedError) return {};
+    if (last) break;
     QThread::msleep(5);
-  } while (waited.elapsed() < 1500);
+  }
   return quoted + QStringLiteral(" is held and cannot be cleared");
 }
 
