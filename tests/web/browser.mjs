@@ -68,6 +68,8 @@ export async function launch(extraArgs = []) {
 // leaves 127.0.0.1.
 export async function openPage(browser, url, { width = 1280, height = 800, scale = 1, mobile = false, touch = false } = {}) {
   const page = await browser.newPage();
+  // Waits are for what they check; their bound only guards a hang.
+  page.setDefaultTimeout(120_000);
   const problems = [];
   page.on("console", (m) => {
     if (m.type() === "error") problems.push(`console: ${m.text()}`);

@@ -91,6 +91,13 @@ async function playSomeGame(page, pass) {
   await pass(1000);
 }
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+// Lets `ms` of the page's game time go by on the wall clock. A page held
+// back by a busy machine lets its game fall behind the clock, so this waits
+// for the game's own time; the bound only guards a hang.
+async function gameTimePasses(page, ms) {
+  const until = (await page.evaluate(() => window.vinelark.clock())) + ms;
+  await page.waitForFunction((t) => window.vinelark.clock() >= t, { polling: 10, timeout: 600_000 }, until);
+}
 
 // The picture a trace ends on: every segment and digit line applied in
 // order (a digit position's shown flag and its picture apart), the lit
@@ -154,7 +161,7 @@ const tests = {
     // On the wall clock: the menu is used below, which Chromium's virtual
     // time does not survive. The game is paused before it is saved, so the
     // trace and the saved game end at the same millisecond.
-    await playSomeGame(page, sleep);
+    await playSomeGame(page, (ms) => gameTimePasses(page, ms));
     await page.keyboard.press("p");
     const trace = await page.evaluate(() => window.vinelark.trace());
     for (const seen of ["sound Start", "Im_Man1101 on", "sound Move"]) assert.ok(trace.includes(seen), seen);
@@ -169,12 +176,11 @@ const tests = {
     await page.click("#menu-button");
     const [item] = await page.$$("xpath/.//li[contains(., 'Save this game')]");
     await item.click();
-    let saved = null;
-    for (let i = 0; i < 200 && saved === null; ++i) {
-      saved = readdirSync(work).find((f) => /^vinelark-\d{4}-\d\d-\d\d-\d{4}-A-\d+\.txt$/.test(f)) ?? null;
-      if (saved === null) await new Promise((r) => setTimeout(r, 50));
-    }
-    assert.ok(saved, "a file named as the desktop names it was downloaded");
+    const saved = await eventually(() => {
+      const file = readdirSync(work).find((f) => /^vinelark-\d{4}-\d\d-\d\d-\d{4}-A-\d+\.txt$/.test(f));
+      assert.ok(file, "a file named as the desktop names it was downloaded");
+      return file;
+    });
     const file = readFileSync(join(work, saved), "utf8");
     assert.deepEqual(timedLines(file), timedLines(recording));
     assertSameTrace(replay(file), trace, "the downloaded game in vinelark-replay");
@@ -199,9 +205,9 @@ const tests = {
       window.addEventListener("keydown", (e) => (window.kept[e.key] = e.defaultPrevented));
     });
     await mouseOn(page, "Puls_GameOn", "click");
-    await sleep(300);
+    await gameTimePasses(page, 300);
     await mouseOn(page, "Puls_Start", "click");
-    await sleep(4000);
+    await gameTimePasses(page, 4000);
     const before = inputsOf(await debug(page, "recording"));
     assert.deepEqual(before, ["power", "start down", "start up"]);
     const extras = () => debug(page, "extras");

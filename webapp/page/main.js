@@ -1648,6 +1648,8 @@ if (DEBUG) {
     },
     recording: () => recordingText(),
     gameTime: () => api.now(),
+    // The game's time as of now, with or without a tick since.
+    clock: () => pacer().time(),
     playing: () => playbackPacer !== null && playbackState === 0,
     latencies: () => ({ sound: [...soundLatencies], input: [...inputLatencies], ticks: tickLateness.slice() }),
     audioLatency: () => (audio ? { base: audio.baseLatency ?? 0, output: audio.outputLatency ?? 0 } : null),
