@@ -6,11 +6,19 @@
 # "(no sound)", presses PLAY and dismisses the first-run note; main_window
 # finds the unit ($wid, $mx $my); start_program does all three. They wait
 # for what they need to see, not for a time, so a busy machine only makes
-# them slower.
+# them slower. $ping_tool (set by install_program, from the build) tells
+# when a window has taken the inputs sent to it.
 install_program() {
   cmake --install "$1" --prefix "$work/prefix" >/dev/null
+  ping_tool="$1/bin/perf_window_ping"
   fresh_home
 }
+# The dialog, or the unit, has taken what was sent to it.
+dialog_took() { answered "$ping_tool" 'About Vinelark'; }
+unit_took() { answered "$ping_tool" 'Vinelark (Ortix, Tabletop) Simulator'; }
+# ...and painted what they changed: the paint is posted by the event loop
+# turn that took them, so a second answer comes after it.
+unit_shows() { unit_took && unit_took; }
 fresh_home() {
   mkdir -p "$work/home"
   export HOME="$work/home"
@@ -20,30 +28,31 @@ launch_program() {
   (cd / && exec "$work/prefix/games/vinelark" >"$work/log" 2>&1) &
   pid=$!
   local dialog
-  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | sed -n 1p)"
+  dialog="$(timeout 120 xdotool search --sync --onlyvisible --name 'About Vinelark' | sed -n 1p)"
   [ -n "$dialog" ] || { echo "no start-up dialog"; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   dx=$X dy=$Y
 }
 past_dialog() {
-  xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; sleep 0.4   # open the list
-  xdotool key Down Down Down Return; sleep 0.3                        # "(no sound)"
+  xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; dialog_took   # open the list
+  xdotool key Down Down Down Return; dialog_took                        # "(no sound)"
   play_and_wait
 }
 # Presses PLAY and waits until the unit has left its place off the screens,
 # dismissing the first-run note (any other window with the unit's title,
-# centred) when it comes; 30 s at most.
+# centred) when it comes; a minute at most.
 play_and_wait() {
   local title='Vinelark \(Ortix, Tabletop\) Simulator' unit w
   unit=" $(xdotool search --name "$title" 2>/dev/null | tr '\n' ' ') "
   xdotool mousemove $((dx + 134)) $((dy + 365)) click 1
-  for _ in $(seq 300); do
+  local end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
     for w in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
       X=-99999 Y=-99999 WIDTH=0 HEIGHT=0
       eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
       case "$unit" in
-        *" $w "*) [ $((X + WIDTH)) -gt 0 ] && [ $((Y + HEIGHT)) -gt 0 ] && { sleep 0.3; return 0; } ;;
-        *) xdotool mousemove 512 384 key Return; sleep 0.3 ;;
+        *" $w "*) [ $((X + WIDTH)) -gt 0 ] && [ $((Y + HEIGHT)) -gt 0 ] && { unit_took; return 0; } ;;
+        *) xdotool mousemove 512 384 key Return; unit_took ;;
       esac
     done
     sleep 0.1
@@ -62,10 +71,11 @@ main_window() {
   done
   return 0
 }
-# main_window once the unit is no longer where it waits for PLAY; 30 s at
-# most.
+# main_window once the unit is no longer where it waits for PLAY; a minute
+# at most.
 main_window_placed() {
-  for _ in $(seq 300); do
+  local end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
     main_window "$@"
     [ -n "$wid" ] && [ "$mx $my" != "-500 -800" ] && return 0
     sleep 0.1
@@ -94,7 +104,7 @@ launch_with() {
   (cd "$work" && exec "$work/prefix/games/vinelark" "$@" >"$work/log" 2>&1) &
   pid=$!
   local dialog
-  dialog="$(timeout 20 xdotool search --sync --onlyvisible --name 'About Vinelark' | sed -n 1p)"
+  dialog="$(timeout 120 xdotool search --sync --onlyvisible --name 'About Vinelark' | sed -n 1p)"
   [ -n "$dialog" ] || fail "no start-up dialog"
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   dx=$X dy=$Y
@@ -106,7 +116,7 @@ quit_program() {
   # No window manager: after a dialog the keyboard is given back by hand.
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
+  until_true 60 ended || fail "Esc did not end the program"
   wait "$pid" || fail "the program ended with status $?"
 }
+ended() { ! kill -0 "$pid" 2>/dev/null; }

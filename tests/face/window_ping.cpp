@@ -5,6 +5,9 @@
 // the longest time the window did not answer. Prints
 //   pings N, longest unanswered M ms, median K ms
 // Usage: perf_window_ping TITLE SECONDS
+// With SECONDS 0 it sends one ping and waits for its answer (a minute at
+// most): the tests' way to know that the window has taken every input sent
+// before.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -28,8 +31,9 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   return atom;
 }
 
-// The top-level window whose name begins with the title, or none.
-xcb_window_t Find(xcb_connection_t* c, xcb_window_t root, const std::string& title) {
+// The window whose name begins with the title, or none; under a window
+// manager's frames too.
+xcb_window_t Find(xcb_connection_t* c, xcb_window_t root, const std::string& title, int depth = 0) {
   xcb_window_t found = XCB_NONE;
   xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
   if (tree == nullptr) return found;
@@ -44,6 +48,7 @@ xcb_window_t Find(xcb_connection_t* c, xcb_window_t root, const std::string& tit
     free(name);
     if (value.rfind(title, 0) == 0) found = children[i];
   }
+  for (int i = 0; i < n && found == XCB_NONE && depth < 3; ++i) found = Find(c, children[i], title, depth + 1);
   free(tree);
   return found;
 }
@@ -85,8 +90,10 @@ int main(int argc, char** argv) {
   bool waiting = false;
   Clock::time_point sent;
   double longest = 0;
-  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(length);
-  while (Clock::now() < end) {
+  const bool once = length.count() <= 0;
+  const auto end =
+      Clock::now() + (once ? std::chrono::minutes(1) : std::chrono::duration_cast<Clock::duration>(length));
+  while (Clock::now() < end && !(once && !answers.empty())) {
     if (!waiting) {
       xcb_client_message_event_t event{};
       event.response_type = XCB_CLIENT_MESSAGE;

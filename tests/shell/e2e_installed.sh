@@ -21,11 +21,16 @@ launch_program
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "-500 -800" ] || fail "main window not off the screen at start: $mx $my"
 xdotool mousemove $((dx + 187)) $((dy + 330)) click 1   # open the list
-sleep 0.4
+dialog_took
 xdotool key Down Down Down Return                          # "(no sound)"
-sleep 0.3
+dialog_took
+titled() { xdotool search --onlyvisible --name 'Vinelark \(Ortix, Tabletop\) Simulator' | sort; }
+before="$(titled)"
 xdotool mousemove $((dx + 134)) $((dy + 365)) click 1    # PLAY
-sleep 1
+# The note: a window with the unit's title that was not there before.
+note_up() { [ -n "$(comm -13 <(echo "$before") <(titled))" ]; }
+until_true 60 note_up || fail "no first-run note after PLAY"
+unit_took
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "-500 -800" ] || fail "main window on screen before the note was dismissed"
 xdotool mousemove 512 384 key Return                       # the note, centred
@@ -34,20 +39,19 @@ read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "254 94" ] || fail "main window not placed at 254,94 but at $mx $my"
 
 xdotool mousemove $((mx + 230)) $((my + 461)) click 1    # power
-sleep 0.3
+unit_took
 xdotool mousemove $((mx + 353)) $((my + 457)) mousedown 1 # start
-sleep 0.3
+unit_took
 xdotool mouseup 1
-sleep 4.8                                                  # the start sequence
-xdotool mousemove $((mx + 258)) $((my + 300)) key Left
-sleep 0.6
-import -window root "$work/walk.png"
-# Im_Man0901 at 301,200 13x21 lit, Im_Man1101 at 321,200 15x22 dark.
-[ "$(yellow_pixels "$work/walk.png" $((mx + 301)) $((my + 200)) 13 21)" -ge 15 ] || fail "the man did not walk to (9,1)"
-[ "$(yellow_pixels "$work/walk.png" $((mx + 321)) $((my + 200)) 15 22)" -lt 5 ] || fail "(11,1) still lit"
+# Im_Man0901 at 301,200 13x21, Im_Man1101 at 321,200 15x22. The start
+# sequence ends with the man at (11,1); Left then takes him to (9,1). Left
+# is pressed until he walks (one pressed during the sequence does nothing),
+# each press taken and shown before the man is looked at.
+at_9() { lit_in walk $((mx + 301)) $((my + 200)) 13 21 15 && dark_in walk $((mx + 321)) $((my + 200)) 15 22 5; }
+walks() { xdotool mousemove $((mx + 258)) $((my + 300)) key Left && unit_shows && at_9; }
+until_true 90 walks || fail "the man did not walk from (11,1) to (9,1)"
 xdotool key Escape
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
+until_true 60 ended || fail "Esc did not end the program"
 wait "$pid" || fail "the program ended with status $?"
 conf="$HOME/.config/Quorvel/Tandrup.conf"
 grep -q '^SoundMode=2$' "$conf" || fail "SoundMode not stored"
@@ -57,11 +61,11 @@ grep -q '^FirstRun=1$' "$conf" || fail "FirstRun not stored"
 launch_program
 xdotool mousemove $((dx + 134)) $((dy + 365)) click 1    # PLAY
 main_window_placed
-sleep 0.5
+unit_took
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "254 94" ] || fail "second run: main window at $mx $my (a note in the way?)"
 xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+until_true 60 ended || fail "second run: Esc did not end the program"
 wait "$pid" || fail "second run ended with status $?"
 
 # --- Third run: "(no sound)" instead of the stored output, and the process
@@ -69,8 +73,7 @@ wait "$pid" || fail "second run ended with status $?"
 printf '[General]\nSoundMode=1\nFirstRun=1\n' >"$conf"
 launch_program
 past_dialog
-for _ in $(seq 100); do grep -q '^SoundMode=2$' "$conf" && break; sleep 0.1; done
-grep -q '^SoundMode=2$' "$conf" || fail "the choice was not stored while the unit runs"
+until_true 60 grep -q '^SoundMode=2$' "$conf" || fail "the choice was not stored while the unit runs"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 grep -q '^SoundMode=2$' "$conf" || fail "the choice was lost when the process was killed"
