@@ -120,3 +120,16 @@ quit_program() {
   wait "$pid" || fail "the program ended with status $?"
 }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
+# save_game GLOB: "Save this game" by F6, the proposed name taken with
+# Return once the dialog is up; waits for a file matching GLOB ($saved).
+save_game() {
+  xdotool mousemove $((mx + 258)) $((my + 300)) key F6
+  until_true 60 xdotool search --onlyvisible --name '^Save this game$' >/dev/null || fail "no save dialog after F6"
+  answered "$ping_tool" 'Save this game'
+  xdotool key Return
+  until_true 60 saved_as "$1" || fail "no saved game in $HOME/Documents: $(ls "$HOME/Documents")"
+}
+saved_as() {
+  saved="$(ls $1 2>/dev/null | sed -n 1p || true)"
+  [ -n "$saved" ]
+}

@@ -26,18 +26,18 @@ differing() {
 }
 start_area() { differing "$1" "$2" 339 438 29 39; }   # Puls_Start
 menu_area() { differing "$1" "$2" 375 470 70 70; }    # where a menu at start would open
-at() { xdotool mousemove $((mx + $1)) $((my + $2)) "${@:3}"; }
-away() { at 258 300; sleep 0.4; }   # the title panel: no hint in the way
-power() { at 230 461 click 1; sleep 0.3; }
+# Each input taken, and what it changed shown, before the next.
+at() { xdotool mousemove $((mx + $1)) $((my + $2)) "${@:3}"; unit_shows; }
+away() { at 258 300; }   # the title panel: no hint in the way
+power() { at 230 461 click 1; }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended: $1"; }
-# Start pressed and released: after the start sequence the man stands at
-# (11,1), Im_Man1101 at 321,200 15x22.
+# Start pressed and released: the start sequence lights the man at (11,1),
+# Im_Man1101 at 321,200 15x22, and shows start released.
+game_began() { lit_in "$1" $((mx + 321)) $((my + 200)) 15 22 15 && [ "$(start_area released "$1")" = 0 ]; }
 start_begins_a_game() {
-  at 353 457 mousedown 1; sleep 0.3
-  xdotool mouseup 1; away; sleep 4.8
-  shot game
-  [ "$(yellow_pixels "$work/game.png" $((mx + 321)) $((my + 200)) 15 22)" -ge 15 ] || fail "$1: no game began"
-  [ "$(start_area released game)" = 0 ] || fail "$1: start not shown after the game began"
+  at 353 457 mousedown 1
+  xdotool mouseup 1; away
+  until_true 60 game_began game || fail "$1: no game began, or start not shown after it began"
 }
 
 power
@@ -45,32 +45,29 @@ away
 shot released
 
 # --- Right held on the face, left click on start ----------------------------
-at 258 320 mousedown 3; sleep 0.2
-at 353 457 mousedown 1; sleep 0.3
+at 258 320 mousedown 3
+at 353 457 mousedown 1
 shot held
 [ "$(start_area released held)" != 0 ] || fail "chord 1: start shows no pressed look"
-xdotool mouseup 1; sleep 0.3
+xdotool mouseup 1; unit_shows
 away
 shot let_go
 [ "$(start_area released let_go)" = 0 ] || fail "chord 1: start stuck pressed after its release"
-xdotool mouseup 3; sleep 0.4                      # the menu opens, as for any right click
-xdotool key Escape; sleep 0.3                     # and goes away again
+xdotool mouseup 3; unit_shows                     # the menu opens, as for any right click
+xdotool key Escape; unit_shows                    # and goes away again
 alive "chord 1: Esc reached the unit, not the menu"
 power; power
 start_begins_a_game "after chord 1"
 
 # --- Left held on start, right click ----------------------------------------
 power; power
-at 353 457 mousedown 1; sleep 0.3
-xdotool click 3; sleep 0.4
+at 353 457 mousedown 1
+xdotool click 3; unit_shows
 shot chord2
 [ "$(menu_area released chord2)" = 0 ] || fail "chord 2: a menu opened while start was held"
 [ "$(start_area released chord2)" != 0 ] || fail "chord 2: start let go by the right button"
-xdotool mouseup 1; away; sleep 4.8
-shot chord2_game
-[ "$(yellow_pixels "$work/chord2_game.png" $((mx + 321)) $((my + 200)) 15 22)" -ge 15 ] ||
-  fail "chord 2: the left release did not start the game"
-[ "$(start_area released chord2_game)" = 0 ] || fail "chord 2: start stuck pressed"
+xdotool mouseup 1; away
+until_true 60 game_began chord2_game || fail "chord 2: the left release did not start the game, or start stuck pressed"
 power; power
 start_begins_a_game "after chord 2"
 alive "at the end"

@@ -31,10 +31,7 @@ if [ -n "$shots" ]; then
   import -window root "$shots/options.png"
   xdotool key Escape Escape; sleep 0.3
 fi
-xdotool mousemove $((mx + 258)) $((my + 300)) key F6; sleep 1.5
-xdotool key Return; sleep 1                                                # the proposed name
-saved="$(ls "$HOME"/Documents/vinelark-*-B-*.txt 2>/dev/null | sed -n 1p)"
-[ -n "$saved" ] || fail "no saved game in $HOME/Documents: $(ls "$HOME/Documents")"
+save_game "$HOME/Documents/vinelark-*-B-*.txt"
 quit_program
 
 "$build/bin/vinelark-replay" "$saved" >"$work/replayed.trace" || fail "vinelark-replay refused the saved game"
@@ -53,14 +50,13 @@ grep -q ' Im_Man' "$work/replayed.trace" || fail "the man never moved in the tra
 # --play by a relative name from the folder the program starts in.
 cp "$saved" "$work/kept.txt"
 launch_with --play kept.txt --trace played.trace
-sleep 2
-import -window root "$work/playing.png"
+until_true 60 lit_in playing $((mx + 146)) $((my + 58)) 208 180 51 ||
+  fail "the playback shows nothing on the LCD ($(yellow_pixels "$work/playing.png" $((mx + 146)) $((my + 58)) 208 180) yellow pixels)"
 kill -0 "$pid" || fail "the program ended during the playback"
 grep -q "kept.txt" "$work/log" && fail "the playback was refused: $(cat "$work/log")"
-lit="$(yellow_pixels "$work/playing.png" $((mx + 146)) $((my + 58)) 208 180)"
-[ "$lit" -gt 50 ] || fail "the playback shows nothing on the LCD ($lit yellow pixels)"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-xdotool mousemove $((mx + 258)) $((my + 300)) key Escape; sleep 0.5        # stops the playback
+xdotool mousemove $((mx + 258)) $((my + 300)) key Escape                   # stops the playback
+"$ping_tool" 'Vinelark (Ortix, Tabletop) Simulator' 0 >/dev/null 2>&1 || true   # Esc taken
 kill -0 "$pid" || fail "the first Esc ended the program instead of the playback"
 quit_program
 # --trace during the playback: its lines, marked, are the replay's up to where Esc stopped it.
@@ -79,12 +75,15 @@ for target in /dev/full "$work/reader"; do
   launch_with --trace "$target"
   xdotool mousemove $((mx + 230)) $((my + 461)) click 1; sleep 0.3           # power
   xdotool mousemove $((mx + 353)) $((my + 457)) mousedown 1; sleep 0.4; xdotool mouseup 1
-  sleep 3
+  # The start sequence writes to the trace at once; more of it comes after.
+  until_true 60 grep -q "is dropped" "$work/log" || fail "the trace to $target was not dropped: $(cat "$work/log")"
+  sleep 1
+  unit_took
   kill -0 "$pid" 2>/dev/null || fail "the program ended on a trace to $target: $(cat "$work/log")"
   [ "$(grep -c "is dropped" "$work/log")" = 1 ] || fail "the trace to $target was not told once: $(cat "$work/log")"
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  until_true 60 ended || fail "Esc did not end the program"
   set +e
   wait "$pid"
   status=$?

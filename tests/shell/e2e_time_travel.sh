@@ -51,10 +51,7 @@ if [ -n "$shots" ]; then
   import -window root "$shots/options-time-travel.png"
   xdotool key Escape Escape Escape; sleep 0.3
 fi
-xdotool mousemove $((mx + 258)) $((my + 300)) key F6; sleep 1.5
-xdotool key Return; sleep 1                                                # the proposed name
-saved="$(ls "$HOME"/Documents/vinelark-*-A-*.txt 2>/dev/null | sed -n 1p || true)"
-[ -n "$saved" ] || fail "no saved game in $HOME/Documents: $(ls "$HOME/Documents")"
+save_game "$HOME/Documents/vinelark-*-A-*.txt"
 [ -s "$HOME/.config/Quorvel/states/state1.txt" ] || fail "no state in the settings folder's states/"
 quit_program
 
@@ -73,10 +70,10 @@ cmp "$work/live.picture" "$work/replayed.picture" || {
 
 # The saved game played back: its sign over the LCD.
 launch_with --play "$saved"
-sleep 2
-shot playback.png
+[ -z "$shots" ] || { sleep 2; shot playback.png; }                          # the sign, for the eye
+unit_took
 kill -0 "$pid" || fail "the program ended during the playback"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-xdotool mousemove $((mx + 258)) $((my + 300)) key Escape; sleep 0.5
+xdotool mousemove $((mx + 258)) $((my + 300)) key Escape; unit_took           # stops the playback
 quit_program
 echo "installed program: two rewinds, a state saved and loaded, the game saved; it replays to the window's last picture"
