@@ -24,7 +24,7 @@ xdotool mousemove $((dx + 187)) $((dy + 330)) click 1   # open the list
 dialog_took
 xdotool key Down Down Down Return                          # "(no sound)"
 dialog_took
-titled() { xdotool search --onlyvisible --name 'Vinelark \(Ortix, Tabletop\) Simulator' | sort; }
+titled() { { xdotool search --onlyvisible --name 'Vinelark \(Ortix, Tabletop\) Simulator' || true; } | sort; }
 before="$(titled)"
 xdotool mousemove $((dx + 134)) $((dy + 365)) click 1    # PLAY
 # The note: a window with the unit's title that was not there before.
