@@ -19,6 +19,7 @@ unit_took() { answered "$ping_tool" 'Vinelark (Ortix, Tabletop) Simulator'; }
 # ...and painted what they changed: the paint is posted by the event loop
 # turn that took them, so a second answer comes after it.
 unit_shows() { unit_took && unit_took; }
+dialog_shows() { dialog_took && dialog_took; }
 fresh_home() {
   mkdir -p "$work/home"
   export HOME="$work/home"

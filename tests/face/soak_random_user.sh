@@ -36,7 +36,7 @@ alive() { kill -0 "$pid" 2>/dev/null || fail "the program is gone"; }
 # to a click is checked separately.
 where() {
   local out
-  out="$(timeout 5 xdotool getwindowgeometry --shell "$wid")" || fail "getwindowgeometry did not answer"
+  out="$(timeout 60 xdotool getwindowgeometry --shell "$wid")" || fail "getwindowgeometry did not answer"
   eval "$out"
   mx=$X my=$Y
 }
@@ -51,35 +51,35 @@ rss() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
 where
 [ "$mx $my" = "254 94" ] || fail "main window at $mx $my, not 254,94"
 # The unit is switched off now: this is the blank LCD.
-xdotool mousemove $((mx + 258)) $((my + 300)); sleep 0.5
+xdotool mousemove $((mx + 258)) $((my + 300)); unit_shows
 lcd_off="$(lcd)"
 
-# Toggles the power switch and waits for the LCD to answer: from off it must
-# light up, from on it must go blank. Leaves the unit off.
+# Toggles the power switch and looks at the LCD once the window has taken
+# the click and painted what it changed: from off it must light up, from on
+# it must go blank. Leaves the unit off.
 check_answers() {
   where
-  local before now i
-  xdotool mousemove $((mx + 258)) $((my + 300)); sleep 0.1
+  local before now
+  xdotool mousemove $((mx + 258)) $((my + 300)); unit_shows
   before="$(lcd)"
   # SOAK_SHOTS=DIR keeps a picture of the unit at every check, to look at.
   [ -z "${SOAK_SHOTS:-}" ] || import -window root -crop 516x579+$mx+$my +repage "$SOAK_SHOTS/check-$(date +%s).png"
   act "check: power from $([ "$before" = "$lcd_off" ] && echo off || echo on)"
-  xdotool mousemove $((mx + 230)) $((my + 461)) click 1
-  for i in $(seq 40); do
-    sleep 0.1; now="$(lcd)"
-    if [ "$before" = "$lcd_off" ]; then [ "$now" != "$lcd_off" ] && break; else [ "$now" = "$lcd_off" ] && break; fi
+  xdotool mousemove $((mx + 230)) $((my + 461)) click 1; unit_shows
+  now="$(lcd)"
+  if [ "$before" = "$lcd_off" ] && [ "$now" = "$lcd_off" ]; then
     # A blank LCD may also be a moment of a scene with the unit on; then
     # the first click turned it off and a second one must light it.
-    [ "$i" = 20 ] && [ "$before" = "$lcd_off" ] && { act "check: still blank, power again"; xdotool click 1; }
-    [ "$i" = 40 ] && fail "the LCD did not answer a click on the power switch"
-    [ "$i" = 20 ] && [ "$before" != "$lcd_off" ] && fail "the LCD did not answer a click on the power switch within 2 s"
-  done
+    act "check: still blank, power again"
+    xdotool click 1; unit_shows
+    now="$(lcd)"
+    [ "$now" != "$lcd_off" ] || fail "the LCD did not answer a click on the power switch"
+  elif [ "$before" != "$lcd_off" ] && [ "$now" != "$lcd_off" ]; then
+    fail "the LCD did not go blank at a click on the power switch"
+  fi
   if [ "$now" != "$lcd_off" ]; then   # it came on: turn it off again
-    xdotool click 1
-    for i in $(seq 20); do
-      sleep 0.1; [ "$(lcd)" = "$lcd_off" ] && break
-      [ "$i" = 20 ] && fail "the LCD did not go blank at power off"
-    done
+    xdotool click 1; unit_shows
+    [ "$(lcd)" = "$lcd_off" ] || fail "the LCD did not go blank at power off"
   fi
 }
 
@@ -96,7 +96,7 @@ drag_by() {
   for s in $(seq $steps); do
     xdotool mousemove $((px + dx * s / steps)) $((py + dy * s / steps)); pause $((RANDOM % 80))
   done
-  xdotool mouseup 1; sleep 0.2
+  xdotool mouseup 1; unit_took
   where
   [ "$mx $my" = "$((ox + dx)) $((oy + dy))" ] ||
     fail "dragged by $dx,$dy from $ox,$oy but the window is at $mx,$my"
@@ -121,7 +121,7 @@ while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
     check_answers; next_check=$((now + 12))
     # From off, straight into a game, so that the keys meet a climb.
     act "power on, start"
-    xdotool mousemove $((mx + 230)) $((my + 461)) click 1; sleep 0.3
+    xdotool mousemove $((mx + 230)) $((my + 461)) click 1; unit_took
     xdotool mousemove $((mx + 353)) $((my + 457)) mousedown 1; pause $((RANDOM % 800)); xdotool mouseup 1
     continue
   fi
@@ -157,7 +157,7 @@ while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
       xdotool mousemove $face_x $face_y click 3; pause $((200 + RANDOM % 600))
       [ $((RANDOM % 2)) = 0 ] && { act "menu: Down x2"; xdotool key Down Down; pause 200; }
       act "menu: click outside"
-      xdotool mousemove 40 $((20 + RANDOM % 700)) click 1; sleep 0.2 ;;
+      xdotool mousemove 40 $((20 + RANDOM % 700)) click 1; unit_took ;;
     7|8)
       drag_by $((RANDOM % 121 - 60)) $((RANDOM % 81 - 40))
       # Keep the unit near the middle, so that the left strip of the screen
@@ -193,7 +193,6 @@ echo "after the warm-up (${warm} s): first ${base} kB, highest ${peak} kB, VmHWM
 # A clean end: Esc on the unit closes it.
 where
 xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
+until_true 60 ended || fail "Esc did not end the program"
 wait "$pid" || fail "the program ended with status $?"
 echo "the unit stayed up and answered throughout"

@@ -3,6 +3,7 @@
 # the power switch lights the 0 of the score's last position.
 set -euo pipefail
 probe="$1"
+ping_tool="$(dirname "$probe")/perf_window_ping"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -12,8 +13,10 @@ export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
 
 "$probe" 100 100 >"$work/probe.log" 2>&1 &
-wid="$(xdotool search --sync --onlyvisible --name 'Vinelark probe' | sed -n 1p)"
-sleep 0.5
+wid="$(timeout 120 xdotool search --sync --onlyvisible --name 'Vinelark probe' | sed -n 1p)"
+# Shaped and painted by the time it answers a second ping.
+answered "$ping_tool" 'Vinelark probe'
+answered "$ping_tool" 'Vinelark probe'
 
 # The shape: xwininfo reports shape extents other than the full window.
 shape="$(xwininfo -shape -id "$wid" | sed -n 's/.*Window shape extents: *//p')"
@@ -34,7 +37,8 @@ yellow_in_pos5() { yellow_pixels "$1" 427 167 11 19; }
 
 # Power switch at 216,446 28x31.
 xdotool mousemove 330 561 click 1
-sleep 0.5
+answered "$ping_tool" 'Vinelark probe'
+answered "$ping_tool" 'Vinelark probe'
 import -window root "$work/after.png"
 lit="$(yellow_in_pos5 "$work/after.png")"
 [ "$lit" -ge 10 ] || { echo "power-on did not light position 5 (yellow pixels: $lit)"; exit 1; }

@@ -37,29 +37,29 @@ play_contrast() {
 
 # --- First run: nothing chosen, PLAY off ------------------------------------
 launch_program
-sleep 0.5
+dialog_shows
 dialog_shot first-run
-xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; sleep 0.6
+xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; dialog_shows
 dialog_shot first-run-list-open
-xdotool key Down Down Down Return; sleep 0.3
+xdotool key Down Down Down Return; dialog_shows
 play_and_wait                                                    # PLAY, the note
 main_window
-xdotool mousemove $((mx + 258)) $((my + 300)) key F1; sleep 0.6  # the about box, top left
+xdotool mousemove $((mx + 258)) $((my + 300)) key F1; unit_shows  # the about box, top left
 import -window root -crop 275x224+0+0 +repage "$out/about-box.png"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 
 # --- Second run: the choice kept, PLAY on ------------------------------------
 launch_program
-sleep 0.5
+dialog_shows
 dialog_shot second-run
-xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; sleep 0.6
+xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; dialog_shows
 dialog_shot second-run-list-open
 # The closed list showing each entry in turn, side by side.
-xdotool key Escape; sleep 0.3
+xdotool key Escape; dialog_shows
 entries=()
 for pick in "Up Up" "Down" "Down"; do
-  xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; sleep 0.5
-  xdotool key $pick Return; sleep 0.3
+  xdotool mousemove $((dx + 187)) $((dy + 330)) click 1; dialog_shows
+  xdotool key $pick Return; dialog_shows
   import -window root -crop "97x21+$((dx + 139))+$((dy + 320))" +repage "$work/entry${#entries[@]}.png"
   entries+=("$work/entry${#entries[@]}.png")
 done
