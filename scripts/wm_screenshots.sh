@@ -26,8 +26,7 @@ case "$wm" in
 esac
 # Up once it names its check window on the root ("no such atom on any window" before).
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-for _ in $(seq 100); do wm_up && break; sleep 0.1; done
-wm_up || fail "the window manager did not start: $(cat "$work/wm.log")"
+until_true 60 wm_up || fail "the window manager did not start: $(cat "$work/wm.log")"
 
 # A window's client area on the screen, the frame left out.
 client_place() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
@@ -35,6 +34,8 @@ client_place() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Ab
 # The Motif hints: flags, functions, decorations (as the window asked).
 motif() { xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/ //g'; }
 allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //'; }
+# The window manager has taken the window on: its frame is told.
+managed() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '= '; }
 # The screenshot of a window with its frame: the client area grown by the
 # frame's extents (left, right, top, bottom).
 framed_shot() {
@@ -59,19 +60,12 @@ offers_none() {
 
 (cd / && exec "$work/prefix/games/vinelark" >"$work/log" 2>&1) &
 pid=$!
-# The first visible window of that name, within 20 s.
-visible() {
-  local id=""
-  for _ in $(seq 200); do
-    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  echo "$id"
-}
+# The first visible window of that name, within two minutes.
+visible() { timeout 120 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
 dialog="$(visible 'About Vinelark')"
 [ -n "$dialog" ] || fail "no start-up dialog"
-sleep 0.5
+until_true 60 managed "$dialog" || fail "the window manager did not frame the start-up dialog"
+dialog_shows
 # Move only; a border and a caption bar, nothing on it.
 [ "$(motif "$dialog")" = "0x3,0x4,0xa,0x0,0x0" ] || fail "the dialog's hints: $(motif "$dialog")"
 offers_none "$dialog" "CLOSE MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "the start-up dialog"
@@ -88,18 +82,26 @@ if xwininfo -id "$wid" | grep -q IsViewable && [ $((ux + 516)) -gt 0 ] && [ $((u
 fi
 
 # Closing it through the window manager does nothing: only PLAY closes it.
-xdotool windowactivate --sync "$dialog" key alt+F4; sleep 0.5
+# The window manager's close request reaches the program in its own time:
+# half a second, then all it got is taken.
+xdotool windowactivate --sync "$dialog" key alt+F4; sleep 0.5; dialog_took
 [ -n "$(xdotool search --onlyvisible --name 'About Vinelark' 2>/dev/null)" ] || fail "the start-up dialog closed"
-xdotool mousemove --window "$dialog" 187 330 click 1; sleep 0.4   # the list
-xdotool key Down Down Down Return; sleep 0.3                       # "(no sound)"
-xdotool mousemove --window "$dialog" 134 365 click 1; sleep 1      # PLAY
-xdotool key Return; sleep 1                                        # the first-run note
+xdotool mousemove --window "$dialog" 187 330 click 1; dialog_took  # the list
+xdotool key Down Down Down Return; dialog_took                      # "(no sound)"
+titled() { { xdotool search --onlyvisible --name 'Vinelark \(Ortix, Tabletop\) Simulator' || true; } | sort; }
+note_up() { [ -n "$(comm -13 <(echo "$before") <(titled))" ]; }
+before="$(titled)"
+xdotool mousemove --window "$dialog" 134 365 click 1               # PLAY
+until_true 60 note_up || fail "no first-run note after PLAY"
+unit_took
+xdotool key Return; unit_shows                                     # the first-run note
 main_window
 [ -n "$wid" ] || fail "no main window"
 xdotool mousemove --window "$wid" 258 300 key F1
 about="$(visible 'About the author')"
 [ -n "$about" ] || fail "no about box"
-sleep 0.5
+until_true 60 managed "$about" || fail "the window manager did not frame the about box"
+unit_shows
 # Move and close; a border and a caption bar.
 [ "$(motif "$about")" = "0x3,0x24,0xa,0x0,0x0" ] || fail "the about box's hints: $(motif "$about")"
 offers_none "$about" "MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "the about box"
@@ -109,7 +111,8 @@ echo "$wm: the about box is offered: $(allowed "$about")"
 
 # Closed through the window manager, the about box goes and the program stays.
 xdotool windowactivate --sync "$about" key alt+F4
-sleep 0.5
-xdotool search --onlyvisible --name 'About the author' >/dev/null && fail "the about box did not close"
+about_gone() { ! xdotool search --onlyvisible --name 'About the author' >/dev/null; }
+until_true 60 about_gone || fail "the about box did not close"
+unit_took
 kill -0 "$pid" || fail "the program ended with the about box"
 kill "$pid"; wait "$pid" 2>/dev/null || true

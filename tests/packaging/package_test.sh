@@ -132,6 +132,7 @@ grep -q '^100 ' "$work/trace" || fail "vinelark-replay printed no trace"
 start_xvfb "$work"
 ln -s "$usr" "$work/prefix"
 fresh_home
+ping_tool="$build/bin/perf_window_ping"
 start_program
 [ "$mx $my" = "254 94" ] || fail "the unit is at $mx $my, not on the screen's middle"
 # The window carries the icon at every size: width, height, then the pixels.
@@ -148,7 +149,7 @@ dark="$(convert "$work/unit.png" -crop "516x579+$mx+$my" +repage -colorspace Gra
   -negate -format '%[fx:mean]' info:)"
 awk -v d="$dark" 'BEGIN { exit !(d < 0.5) }' || fail "the unit's window is mostly black ($dark)"
 xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+until_true 60 ended || fail "Esc did not end the program"
 wait "$pid" || fail "the program ended with status $?"
 grep -q '^SoundMode=2$' "$HOME/.config/Quorvel/Tandrup.conf" || fail "settings not in the user's config folder"
 

@@ -68,7 +68,8 @@ runs_until_traced() {
   shift 2
   (cd "$folder" 2>/dev/null || true; exec "$@" >"$work/log" 2>&1) &
   local pid=$!
-  for _ in $(seq 100); do [ -e "$trace" ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  local end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do [ -e "$trace" ] && break; kill -0 $pid 2>/dev/null || break; sleep 0.05; done
   kill $pid 2>/dev/null || true
   wait $pid 2>/dev/null || true
   [ -e "$trace" ]
