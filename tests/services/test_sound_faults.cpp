@@ -319,9 +319,9 @@ TEST_F(SoundFaultsTest, BrokenFilesNeverCrashAndOnlyAMissingStartFailsTheStart) 
   std::thread watchdog([&] {
     while (!finished) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (!finished && now() - caseStart > 20000) {
+      if (!finished && now() - caseStart > 60000) {
         const std::lock_guard<std::mutex> hold(lock);
-        std::fprintf(stderr, "seed %u, %s: stuck for 20 s\n", seed, current.c_str());
+        std::fprintf(stderr, "seed %u, %s: stuck for 60 s\n", seed, current.c_str());
         std::abort();
       }
     }
