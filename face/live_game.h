@@ -1,8 +1,7 @@
-// The engine on the wall clock. One precise single shot is armed for the
-// next due tick; when it fires, and before every input, every tick due up
-// to now runs in order on the game's clock, so the window plays exactly the
-// game a replay of its inputs plays. A recorded game is paced the same way:
-// its player runs it up to now, its inputs at exactly their millisecond.
+// A game paced by the wall clock: one precise single shot is armed for the
+// next due tick; when it fires, and before every input, the game's pacer
+// runs every tick due up to now in order, so the window plays exactly the
+// game a replay of its inputs plays.
 #pragma once
 
 #include <QElapsedTimer>
@@ -11,9 +10,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "engine.h"
+#include "pacer.h"
 #include "script_player.h"
 
 namespace vinelark {
@@ -22,12 +21,8 @@ class LiveGame : public QObject {
  public:
   // Monotonic milliseconds; tests step it by hand.
   using TimeSource = std::function<int64_t()>;
-  // Told of every input the engine took, with the game's millisecond.
-  using InputObserver = std::function<void(const Input&, int64_t gameMs)>;
-
-  // A wake-up later than this behind its tick (a suspended machine, a
-  // debugger) is not caught up: the game's time resumes where it stopped.
-  static constexpr int64_t kStallMs = 1000;
+  using InputObserver = Pacer::InputObserver;
+  static constexpr int64_t kStallMs = Pacer::kStallMs;
 
   // The user's game: the inputs come from Send.
   explicit LiveGame(Engine& engine, TimeSource now = {}, QObject* parent = nullptr);
@@ -35,74 +30,43 @@ class LiveGame : public QObject {
   // starts it.
   explicit LiveGame(ScriptPlayer& player, TimeSource now = {}, QObject* parent = nullptr);
 
-  Engine& engine() { return engine_; }
-  const Engine& engine() const { return engine_; }
-  GameClock& clock() { return clock_; }
+  Engine& engine() { return pacer_.engine(); }
+  const Engine& engine() const { return pacer_.engine(); }
+  GameClock& clock() { return pacer_.engine().Clock(); }
   // The recorded game played, or none.
-  ScriptPlayer* Player() { return player_; }
+  ScriptPlayer* Player() { return pacer_.Player(); }
 
   // Brings the game up to now, then hands it the input at that millisecond.
   // Ignored, and false, while paused or playing a recorded game.
-  bool Send(const Input& input);
+  bool Send(const Input& input) { return Armed(pacer_.Send(input, now_())); }
   // Runs every tick due by now and arms the timer for the next one.
-  void Sync();
-  void AddInputObserver(InputObserver observer) { observers_.push_back(std::move(observer)); }
+  void Sync() { Armed((pacer_.AdvanceTo(now_()), true)); }
+  void AddInputObserver(InputObserver observer) { pacer_.AddInputObserver(std::move(observer)); }
   // Told after every step of the game's time.
-  void AddStepObserver(std::function<void()> observer) { steppers_.push_back(std::move(observer)); }
+  void AddStepObserver(std::function<void()> observer) { pacer_.AddStepObserver(std::move(observer)); }
 
   // True while a wake-up is armed (never while no timer runs).
   bool Armed() const { return timer_.isActive(); }
 
-  // Paused, the game's time stands still: paused time does not exist for
-  // the game, and its inputs are ignored.
-  void SetPaused(bool paused);
-  bool Paused() const { return paused_; }
-
-  // How many game milliseconds pass in a wall-clock one (1 by default; a
-  // playback fast forwarded runs at 8).
-  void SetSpeed(int speed);
-  int Speed() const { return speed_; }
-  // The game's clock was set by someone else (a rewind, a state loaded, a
-  // playback sought): the game goes on from its time now.
-  void Moved();
-  // A recorded game whose unit is off, with no timer running, passes the
-  // wait for its next input at once but for a short lead.
-  void SetSkipIdle(bool skip) { skipIdle_ = skip; }
-  // Game milliseconds passed at once so far.
-  int64_t Skipped() const { return skipped_; }
-
-  // Told once when a recorded game's time stops for good, at its end or
-  // when its draws run out; the unit stays on the last picture.
-  void SetEndHandler(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
-  bool Ended() const { return ended_; }
+  void SetPaused(bool paused) { Armed((pacer_.SetPaused(paused, now_()), true)); }
+  bool Paused() const { return pacer_.Paused(); }
+  void SetSpeed(int speed) { Armed((pacer_.SetSpeed(speed, now_()), true)); }
+  int Speed() const { return pacer_.Speed(); }
+  void Moved() { Armed((pacer_.Moved(now_()), true)); }
+  void SetSkipIdle(bool skip) { pacer_.SetSkipIdle(skip); }
+  int64_t Skipped() const { return pacer_.Skipped(); }
+  void SetEndHandler(std::function<void()> onEnd) { pacer_.SetEndHandler(std::move(onEnd)); }
+  bool Ended() const { return pacer_.Ended(); }
 
  private:
-  LiveGame(Engine& engine, ScriptPlayer* player, TimeSource now, QObject* parent);
-  int64_t GameTime() const { return paused_ ? pausedAt_ : anchorGame_ + (now_() - anchorWall_) * speed_; }
-  void Anchor(int64_t gameMs);
-  void SkipIdle();
-  void CatchUp();
-  void Finish();
-  void Arm();
+  void Start();
+  // Arms the timer for the pacer's next wake-up; passes `result` on.
+  bool Armed(bool result);
 
-  Engine& engine_;
-  GameClock& clock_;
-  ScriptPlayer* player_ = nullptr;
+  QElapsedTimer elapsed_;  // before now_, which may read it
   TimeSource now_;
-  QElapsedTimer elapsed_;
-  // game time = anchorGame_ + (source time - anchorWall_) * speed_
-  int64_t anchorWall_ = 0;
-  int64_t anchorGame_ = 0;
-  int speed_ = 1;
-  bool skipIdle_ = false;
-  int64_t skipped_ = 0;
-  std::vector<std::function<void()>> steppers_;
+  Pacer pacer_;
   QTimer timer_;
-  std::vector<InputObserver> observers_;
-  bool paused_ = false;
-  int64_t pausedAt_ = 0;  // the game's time when paused
-  bool ended_ = false;
-  std::function<void()> onEnd_;
 };
 
 }  // namespace vinelark

@@ -68,11 +68,11 @@ QString SavedGameName(const EngineFields& s, const QDateTime& when) {
 }
 
 // The comment lines at the head of a saved game.
-std::vector<std::string> SavedGameHeader(const EngineFields& s, const QDateTime& when) {
+std::vector<std::string> SavedGameHeader(const EngineFields& s, const QString& when) {
   const std::string score = std::to_string(ShownScore(s)) + ", level " + std::to_string(s.Level);
   return {
       std::string("Vinelark ") + kVersion + ", a game kept by the window",
-      "saved " + when.toString(Qt::ISODate).toStdString(),
+      "saved " + when.toStdString(),
       std::string("game ") + GameLetter(s),
       (MidGame(s) ? "score so far " : "final score ") + score,
   };
@@ -119,6 +119,7 @@ GameKeeper::GameKeeper(Program& program, Hooks hooks)
                                           QStringLiteral("Recorded games (*.txt);;All files (*)"));
     };
   }
+  if (!hooks_.date) hooks_.date = [] { return QDateTime::currentDateTime().toString(Qt::ISODate); };
   if (!hooks_.message) {
     hooks_.message = [this](const QString& title, const QString& text) {
       QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &form_);
@@ -193,7 +194,7 @@ QString GameKeeper::ProposedPath() const {
 std::string GameKeeper::ReplayText() {
   user_.Sync();  // every tick due by now has run: the end is now
   const EngineFields& s = user_.engine().State();
-  return recording_.ReplayText(SavedGameHeader(s, QDateTime::currentDateTime()), user_.clock().Now(), s.SoundOn);
+  return recording_.ReplayText(SavedGameHeader(s, hooks_.date()), user_.clock().Now(), s.SoundOn);
 }
 
 bool GameKeeper::SaveTo(const QString& path) {

@@ -34,7 +34,8 @@ class GameKeeper : public QObject {
     std::function<QString(const QString& proposed)> savePath;  // empty: cancelled
     std::function<QString()> playPath;                         // empty: cancelled
     std::function<void(const QString& title, const QString& text)> message;
-    std::function<int64_t()> now;  // a playback's wall clock, in ms
+    std::function<int64_t()> now;   // a playback's wall clock, in ms
+    std::function<QString()> date;  // the moment a game is saved at, ISO 8601
   };
 
   // Its items go in the program's "Options"; it plays back in the
