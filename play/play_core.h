@@ -115,8 +115,10 @@ class PlayCore {
   // --- The hold state ---
   void Hold(unsigned reasons);
   void Release(unsigned reasons);
-  // The reasons holding the shown game.
+  // The reasons holding the shown game, and the user's (under a playback
+  // too).
   unsigned Held() const;
+  unsigned UserHeld() const { return userHeld_ | sharedHeld_; }
   // The shown game is paused (as the look shows it).
   bool Paused() const { return (Held() & kShownAsPaused) != 0; }
   // The user's pause: on, or off (the game plays on, a loaded one too).

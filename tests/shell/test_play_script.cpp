@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Unit1.h"
+#include "hold_state.h"
 #include "keeper.h"
 #include "play_core_leg.h"
 #include "play_script.h"
@@ -33,7 +34,8 @@ std::string ReadFile(const QString& path) {
 class DesktopLeg : public PlayLeg {
  public:
   DesktopLeg()
-      : store_([] {
+      : config_(),
+        store_([] {
           ScriptSettings s;
           s.SetText("HiScoreA", "40");
           return s;
@@ -56,7 +58,7 @@ class DesktopLeg : public PlayLeg {
     if (a == "input") {
       program.Form().UserInput(step.input);
     } else if (a == "pause" || a == "play") {
-      if (program.Paused() != (a == "pause")) keeper.PM_Pause->trigger();
+      if (program.Paused() != (a == "pause")) program.Hold().PM_Pause->trigger();
     } else if (a == "save-state") {
       ok_ = travel.SaveState(1) && ok_;
     } else if (a == "load-state") {
@@ -105,6 +107,7 @@ class DesktopLeg : public PlayLeg {
   }
 
  private:
+  ConfigFolder config_;
   ScriptSettings store_;
   ProgramRig rig_;
   bool ok_ = true;

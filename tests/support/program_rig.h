@@ -1,11 +1,12 @@
-// The whole program as users run it, for the shell's tests: on a settings
-// folder of the test's own, a seeded random source, a sound player never
+// The whole program as users run it, for the shell's tests: on the user's
+// settings file (in the test's ConfigFolder) or a store given, a seeded random source, a sound player never
 // opened and a wall clock stepped by the test; the dialogs answered by the
 // test. A test changes the desktop it is given before the program is made.
 #pragma once
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -29,15 +30,28 @@ class ConfigFolder {
  public:
   ConfigFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path()); }
   QString Path() const { return dir_.path(); }
+  // Raw text under a name of the settings file, and every name it holds.
+  void StoreText(const QString& name, const QString& text) {
+    QSettings file(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"), QStringLiteral("Tandrup"));
+    file.setValue(name, text);
+  }
+  QStringList Keys() const {
+    QSettings file(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"), QStringLiteral("Tandrup"));
+    return file.allKeys();
+  }
+  int Stored(const std::string& name) { return QtSettingsStore().ReadInteger(name, -99); }
 
  private:
   QTemporaryDir dir_;
 };
 
 struct ProgramRig {
-  // `store`: the settings the program reads, or the user's settings file.
-  explicit ProgramRig(std::function<void(Program::Desktop&)> adjust = {}, SettingsStore* store = nullptr)
+  // `store`: the settings the program reads, or the user's settings file;
+  // `seed` writes to it before the program reads it.
+  explicit ProgramRig(std::function<void(Program::Desktop&)> adjust = {}, SettingsStore* store = nullptr,
+                      std::function<void(SettingsStore&)> seed = {})
       : settings(store != nullptr ? *store : ownSettings) {
+    if (seed) seed(settings);
     Program::Desktop d = Desktop();
     if (adjust) adjust(d);
     program = std::make_unique<Program>(QString(), d);
@@ -73,7 +87,6 @@ struct ProgramRig {
     }
   }
 
-  ConfigFolder config;
   QtSettingsStore ownSettings;
   SettingsStore& settings;
   SeededRandom random{20261230};
