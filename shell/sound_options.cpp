@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Splash.h"
 #include "key_map.h"
+#include "popup_menu.h"
 #include "sound_player.h"
 
 namespace vinelark {
