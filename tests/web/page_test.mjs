@@ -5,11 +5,11 @@
 // fast the machine is. NAME runs only the tests whose name holds it.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-import { launch, openPage, serveSite } from "./browser.mjs";
+import { launch, openPage, serveSite, sourceRoot } from "./browser.mjs";
 
 const [site, replayProgram, replays, only] = process.argv.slice(2);
 if (!replays) {
@@ -137,6 +137,25 @@ function messageShown(page) {
     m.querySelector("#message-ok").click();
     return shown;
   });
+}
+
+// The files the site's worker lists: all but itself and the large icon.
+function siteFiles(dir, below = "") {
+  return readdirSync(join(dir, below), { withFileTypes: true }).flatMap((e) => {
+    const path = below ? `${below}/${e.name}` : e.name;
+    return e.isDirectory() ? siteFiles(dir, path) : ["sw.js", "icon-512.png"].includes(path) ? [] : [path];
+  });
+}
+// Waits until the worker's copy of the site holds `count` files.
+async function waitForKept(page, count) {
+  await page.waitForFunction(
+    async (n) => {
+      const names = (await caches.keys()).filter((k) => k.startsWith("vinelark-site-"));
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length === n;
+    },
+    { timeout: 120_000, polling: 200 },
+    count,
+  );
 }
 
 const tests = {
@@ -609,23 +628,16 @@ const tests = {
     assert.deepEqual(problems, []);
   },
 
-  async reloaded_offline_the_page_still_plays(browser) {
+  async offline_after_one_visit_it_plays_at_every_size(browser) {
     const own = await serveSite(site);
     const address = `${own.origin}/index.html#debug`;
     const { page, problems } = await openPage(browser, address);
     await page.waitForFunction(() => window.vinelark !== undefined);
-    await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
-    // Every picture the page shows is kept before the server goes.
-    await page.waitForFunction(
-      async () => {
-        const names = await caches.keys();
-        if (names.length !== 1) return false;
-        const kept = await (await caches.open(names[0])).keys();
-        return kept.filter((r) => r.url.includes("/pictures/")).length >= 90;
-      },
-      { timeout: 60_000, polling: 200 },
-    );
+    // Every file the worker lists (the pictures of all densities among
+    // them) is kept before the server goes, though the page showed only 1x.
+    const listed = siteFiles(site).length;
+    await waitForKept(page, listed);
     await new Promise((done) => own.server.close(done));
     own.server.closeAllConnections?.();
     await page.setOfflineMode(true);
@@ -636,6 +648,64 @@ const tests = {
     assert.ok((await page.evaluate(() => window.vinelark.trace())).includes("Im_NumPos5 0"), "switched on offline");
     const painted = await page.evaluate(() => performance.getEntriesByName("vinelark-unit-painted").length);
     assert.equal(painted, 1, "the unit was painted from the kept pictures");
+    // Size 3x and 1.5x: the pictures of densities 3 and 2, kept, never asked for before.
+    const pictures = [];
+    page.on("requestfinished", (r) => {
+      if (r.url().includes("/pictures/")) pictures.push(`${r.response()?.status()} ${r.response()?.fromServiceWorker()} ${r.url()}`);
+    });
+    for (const [key, wanted] of [["+", 150], ["+", 200], ["+", 300], ["-", 200], ["-", 150]]) {
+      await page.keyboard.press(key);
+      assert.equal((await debug(page, "extras")).size, wanted);
+    }
+    await eventually(() => assert.ok(pictures.some((l) => l.endsWith("/pictures/3x/Im_Base.jpg")), pictures.join("\n")));
+    await eventually(() => assert.ok(pictures.some((l) => l.endsWith("/pictures/2x/Im_Base.jpg")), pictures.join("\n")));
+    await advance(page, 500);
+    assert.deepEqual(pictures.filter((l) => !l.startsWith("200 true ")), [], "every picture from the kept copy");
+    assert.deepEqual(problems, []);
+  },
+
+  async a_rebuild_arrives_whole_after_one_reload_and_an_open_page_keeps_its_own(browser) {
+    const copy = join(work, "rebuilt");
+    cpSync(site, copy, { recursive: true });
+    const own = await serveSite(copy);
+    const address = `${own.origin}/index.html#debug`;
+    const { page, problems } = await openPage(browser, address);
+    await page.waitForFunction(() => window.vinelark !== undefined);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
+    await waitForKept(page, siteFiles(copy).length);
+    const other = (await openPage(browser, address)).page; // a second tab, left open on the old build
+    await other.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
+    const build = (p) =>
+      p.evaluate(async () => ({
+        page: document.querySelector('meta[name="build"]')?.content ?? "1",
+        code: document.documentElement.dataset.build ?? "1",
+        style: getComputedStyle(document.documentElement).getPropertyValue("--build").trim() || "1",
+        readme: (await (await fetch("readme.txt")).text()).includes("Build 2") ? "2" : "1",
+      }));
+    const old = { page: "1", code: "1", style: "1", readme: "1" };
+    assert.deepEqual(await build(page), old);
+
+    // The same version, rebuilt with its page, code, style and read-me changed.
+    const edit = (name, change) => writeFileSync(join(copy, name), change(readFileSync(join(copy, name), "utf8")));
+    edit("index.html", (t) => t.replace("</head>", '<meta name="build" content="2">\n</head>'));
+    edit("main.js", (t) => `${t}\ndocument.documentElement.dataset.build = "2";\n`);
+    edit("style.css", (t) => `${t}\nhtml { --build: 2; }\n`);
+    edit("readme.txt", (t) => `Build 2\n${t}`);
+    execFileSync("node", [join(sourceRoot, "webapp", "stamp_worker.mjs"), join(sourceRoot, "webapp", "page", "sw.js"), copy]);
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => window.vinelark !== undefined);
+    assert.deepEqual(await build(page), { page: "2", code: "2", style: "2", readme: "2" }, "the new build, whole, after one reload");
+    // The tab left open goes on with the build it started with.
+    assert.deepEqual(await build(other), old, "the open page is never mixed with the new build");
+    await other.close();
+    // Once it is closed, the next visit finds the old build's copy gone.
+    await page.reload({ waitUntil: "load" });
+    await eventually(async () => {
+      const names = await page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith("vinelark-site-")));
+      assert.equal(names.length, 1, names.join());
+    });
+    assert.deepEqual(await build(page), { page: "2", code: "2", style: "2", readme: "2" });
+    own.server.close();
     assert.deepEqual(problems, []);
   },
 
