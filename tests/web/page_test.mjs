@@ -692,6 +692,7 @@ const tests = {
     edit("style.css", (t) => `${t}\nhtml { --build: 2; }\n`);
     edit("readme.txt", (t) => `Build 2\n${t}`);
     execFileSync("node", [join(sourceRoot, "webapp", "stamp_worker.mjs"), join(sourceRoot, "webapp", "page", "sw.js"), copy]);
+    await page.bringToFront(); // the other tab stays open behind
     await page.reload({ waitUntil: "load" });
     await page.waitForFunction(() => window.vinelark !== undefined);
     assert.deepEqual(await build(page), { page: "2", code: "2", style: "2", readme: "2" }, "the new build, whole, after one reload");
@@ -700,6 +701,7 @@ const tests = {
     await other.close();
     // Once it is closed, the next visit finds the old build's copy gone.
     await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => window.vinelark !== undefined);
     await eventually(async () => {
       const names = await page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith("vinelark-site-")));
       assert.equal(names.length, 1, names.join());
@@ -707,6 +709,56 @@ const tests = {
     assert.deepEqual(await build(page), { page: "2", code: "2", style: "2", readme: "2" });
     own.server.close();
     assert.deepEqual(problems, []);
+  },
+
+  async the_page_plays_under_its_policy_and_it_refuses_what_is_not_its_own(browser) {
+    const { page, problems } = await startPage(browser);
+    // Each try, made by the page itself, and whether the policy stopped it.
+    const refused = await page.evaluate(async () => {
+      const stopped = (what) =>
+        new Promise((done) => {
+          const seen = (e) => done(`${what}: ${e.violatedDirective}`);
+          document.addEventListener("securitypolicyviolation", seen, { once: true });
+          setTimeout(() => done(`${what}: allowed`), 2000);
+        });
+      const tries = [];
+      const inline = stopped("inline script");
+      const script = document.createElement("script");
+      script.textContent = "window.inlineRan = true;";
+      document.body.append(script);
+      tries.push(await inline);
+      const evaluated = stopped("eval");
+      try {
+        window.eval("1");
+      } catch {
+        // refused; the event tells which rule
+      }
+      tries.push(await evaluated);
+      const away = stopped("another origin");
+      fetch("http://127.0.0.2:9/").catch(() => undefined);
+      tries.push(await away);
+      const worker = stopped("a worker from a blob");
+      try {
+        new Worker(URL.createObjectURL(new Blob(["1"], { type: "text/javascript" })));
+      } catch {
+        // refused
+      }
+      tries.push(await worker);
+      return { tries, inlineRan: window.inlineRan === true };
+    });
+    assert.deepEqual(refused, {
+      tries: ["inline script: script-src-elem", "eval: script-src", "another origin: connect-src", "a worker from a blob: worker-src"],
+      inlineRan: false,
+    });
+    // The engine's WebAssembly runs: the unit switches on and shows its digits.
+    await mouseOn(page, "Puls_GameOn", "click");
+    await advance(page, 200);
+    assert.ok((await debug(page, "trace")).includes("Im_NumPos5 0"));
+    // The policy's own reports are console errors; nothing else was.
+    assert.deepEqual(
+      problems.filter((p) => !/Content Security Policy|127\.0\.0\.2/.test(p)),
+      [],
+    );
   },
 
   async storage_refused_says_so_and_plays(browser) {

@@ -51,7 +51,8 @@ async function fetchFile(path, fresh = false) {
 const responseOf = (got) => new Response(got.body, { status: got.status, headers: got.headers });
 
 // --- Which page runs which build -------------------------------------------
-// Read afresh each time: the worker of the next build writes it too.
+// One entry per fact, never read and written back: the worker of the next
+// build writes here too.
 async function readStore(key) {
   const kept = await (await caches.open(STORE)).match(key);
   return kept ? kept.json() : null;
@@ -59,15 +60,23 @@ async function readStore(key) {
 async function writeStore(key, value) {
   await (await caches.open(STORE)).put(key, new Response(JSON.stringify(value)));
 }
-const readClients = async () => (await readStore("clients")) ?? { current: null, pages: {} };
+const PAGE = "page/";
+const buildOf = async (clientId) => (clientId ? readStore(PAGE + clientId) : null);
+async function pagesKept() {
+  const store = await caches.open(STORE);
+  const ids = (await store.keys()).map((r) => /\/page\/([^/]+)$/.exec(new URL(r.url).pathname)?.[1]).filter(Boolean);
+  return Promise.all(ids.map(async (id) => [id, await buildOf(id)]));
+}
 // Forgets the pages that went away and deletes every cache no page needs;
 // only the build in charge does it.
 async function prune() {
-  const clients = await readClients();
-  if (clients.current !== CACHE) return;
-  for (const id of Object.keys(clients.pages)) if (!(await self.clients.get(id))) delete clients.pages[id];
-  await writeStore("clients", clients);
-  const needed = new Set([CACHE, STORE, ...Object.values(clients.pages)]);
+  if ((await readStore("current")) !== CACHE) return;
+  const store = await caches.open(STORE);
+  const needed = new Set([CACHE, STORE]);
+  for (const [id, name] of await pagesKept()) {
+    if (await self.clients.get(id)) needed.add(name);
+    else await store.delete(PAGE + id);
+  }
   const names = await caches.keys();
   await Promise.all(names.filter((n) => n.startsWith(PREFIX) && !needed.has(n)).map((n) => caches.delete(n)));
 }
@@ -95,13 +104,13 @@ self.addEventListener("install", (event) => {
 self.addEventListener("activate", (event) => {
   event.waitUntil(
     (async () => {
-      const clients = await readClients();
-      // The pages open now were loaded by the build before: they keep it.
-      if (clients.current && clients.current !== CACHE)
-        for (const client of await self.clients.matchAll({ type: "all" }))
-          if (!(client.id in clients.pages)) clients.pages[client.id] = clients.current;
-      clients.current = CACHE;
-      await writeStore("clients", clients);
+      // The pages open now were loaded by the build before: they keep it
+      // (the worker's own control of them may not be told yet).
+      const before = await readStore("current");
+      if (before && before !== CACHE)
+        for (const client of await self.clients.matchAll({ type: "all", includeUncontrolled: true }))
+          if ((await buildOf(client.id)) === null) await writeStore(PAGE + client.id, before);
+      await writeStore("current", CACHE);
       await prune();
       await self.clients.claim();
     })(),
@@ -144,7 +153,7 @@ async function fill() {
 
 // --- Answering the page --------------------------------------------------------
 async function answerFile(event, path) {
-  const name = (await readClients()).pages[event.clientId] ?? CACHE;
+  const name = (await buildOf(event.clientId)) ?? CACHE;
   const cache = await caches.open(name);
   const kept = await cache.match(urlOf(path));
   if (kept) return kept;
@@ -157,37 +166,50 @@ async function answerFile(event, path) {
 // comes). Its activation waits for this worker's answers, so it is not
 // waited for.
 async function newBuildInstalled() {
-  try {
-    await self.registration.update();
-  } catch {
-    return null;
-  }
+  const r = self.registration;
+  const asked = r.update().then(
+    () => true,
+    () => true,
+  );
   const end = Date.now() + INSTALL_MS;
-  while (self.registration.installing && Date.now() < end) await sleep(50);
-  const name = await readStore("installed");
-  return name && name !== CACHE && (await caches.has(name)) ? name : null;
+  let idle = 0; // checks since the update ended with no worker on the way
+  while (Date.now() < end && idle < 10) {
+    const name = await readStore("installed");
+    if (name && name !== CACHE && (await caches.has(name))) return name;
+    const ended = await Promise.race([asked, sleep(50).then(() => false)]);
+    idle = ended && !r.installing && !r.waiting ? idle + 1 : 0;
+    if (ended) await sleep(50);
+  }
+  return null;
+}
+
+// The page of the build whose cache is `name`, for the page about to open:
+// it is served from that build's files for as long as it stays open, even
+// when another worker takes over meanwhile.
+async function pageOf(event, name, response) {
+  if (event.resultingClientId) await writeStore(PAGE + event.resultingClientId, name);
+  return response;
 }
 
 async function answerPage(event) {
-  const kept = () => caches.open(CACHE).then((c) => c.match(urlOf("index.html")));
+  const kept = async () => {
+    const page = await (await caches.open(CACHE)).match(urlOf("index.html"));
+    return page ? pageOf(event, CACHE, page) : Response.error();
+  };
   let got = null;
   try {
     got = await fetchFile("index.html", true);
   } catch {
-    return (await kept()) ?? Response.error(); // offline
+    return kept(); // offline
   }
-  if (got.ours) return responseOf(got);
-  if (!got.ok) return (await kept()) ?? responseOf(got);
-  // Another build on the server: the page comes whole from its copy, and
-  // goes on with it once its worker takes over.
+  if (got.ours) return pageOf(event, CACHE, responseOf(got));
+  if (!got.ok) return kept();
+  // Another build on the server: the page comes whole from its copy.
   const next = await newBuildInstalled();
   const page = next && (await (await caches.open(next)).match(urlOf("index.html")));
-  if (!page) return (await kept()) ?? responseOf(got);
-  const clients = await readClients();
-  clients.pages[event.resultingClientId] = next;
-  await writeStore("clients", clients);
-  return page;
+  return page ? pageOf(event, next, page) : kept();
 }
+
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET") return;
