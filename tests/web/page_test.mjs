@@ -6,6 +6,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -16,6 +17,7 @@ if (!replays) {
   console.error("usage: node page_test.mjs SITE REPLAY REPLAYS [NAME]");
   process.exit(2);
 }
+const requireFromWebapp = createRequire(join(sourceRoot, "webapp", "package.json"));
 const work = mkdtempSync(join(tmpdir(), "vinelark-page-test-"));
 const { server, origin } = await serveSite(site);
 const url = `${origin}/index.html#debug`;
@@ -759,6 +761,28 @@ const tests = {
       problems.filter((p) => !/Content Security Policy|127\.0\.0\.2/.test(p)),
       [],
     );
+  },
+
+  async axe_finds_nothing_on_the_start_panel_and_the_playing_page_and_f2_opens_the_pages_readme(browser) {
+    const { page, problems } = await openPage(browser, url);
+    await page.waitForFunction(() => window.vinelark !== undefined);
+    // Through the debugging protocol: the page's policy refuses a script put into it.
+    await page.evaluate(readFileSync(requireFromWebapp.resolve("axe-core/axe.min.js"), "utf8"));
+    const violations = () =>
+      page.evaluate(async () =>
+        (await window.axe.run(document, { resultTypes: ["violations"] })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`),
+      );
+    assert.deepEqual(await violations(), [], "the start panel");
+    await pastStartPanel(page, "off");
+    assert.deepEqual(await violations(), [], "the playing page");
+    await page.keyboard.press("F2");
+    await page.waitForSelector("#message:not([hidden])");
+    assert.equal(await page.$eval("#message-title", (e) => e.textContent), "Readme.txt");
+    const text = await page.$eval("#message-text", (e) => e.textContent);
+    for (const part of ["the web edition", "TOUCH AND MOUSE", "THE MENU", "OFFLINE", "Nothing leaves the browser"])
+      assert.ok(text.includes(part), `the read-me tells of "${part}"`);
+    assert.ok(!/registry|Options > Keys/.test(text), "not the desktop's read-me");
+    assert.deepEqual(problems, []);
   },
 
   async storage_refused_says_so_and_plays(browser) {
