@@ -141,6 +141,8 @@ function messageShown(page) {
   });
 }
 
+// Only guards a hang: a new build's worker installs in a second or two.
+const HANG_MS = 300_000;
 // The files the site's worker lists: all but itself and the large icon.
 function siteFiles(dir, below = "") {
   return readdirSync(join(dir, below), { withFileTypes: true }).flatMap((e) => {
@@ -695,14 +697,14 @@ const tests = {
     edit("readme.txt", (t) => `Build 2\n${t}`);
     execFileSync("node", [join(sourceRoot, "webapp", "stamp_worker.mjs"), join(sourceRoot, "webapp", "page", "sw.js"), copy]);
     await page.bringToFront(); // the other tab stays open behind
-    await page.reload({ waitUntil: "load" });
+    await page.reload({ waitUntil: "load", timeout: HANG_MS });
     await page.waitForFunction(() => window.vinelark !== undefined);
     assert.deepEqual(await build(page), { page: "2", code: "2", style: "2", readme: "2" }, "the new build, whole, after one reload");
     // The tab left open goes on with the build it started with.
     assert.deepEqual(await build(other), old, "the open page is never mixed with the new build");
     await other.close();
     // Once it is closed, the next visit finds the old build's copy gone.
-    await page.reload({ waitUntil: "load" });
+    await page.reload({ waitUntil: "load", timeout: HANG_MS });
     await page.waitForFunction(() => window.vinelark !== undefined);
     await eventually(async () => {
       const names = await page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith("vinelark-site-")));

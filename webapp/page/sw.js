@@ -61,11 +61,15 @@ async function writeStore(key, value) {
   await (await caches.open(STORE)).put(key, new Response(JSON.stringify(value)));
 }
 const PAGE = "page/";
-const buildOf = async (clientId) => (clientId ? readStore(PAGE + clientId) : null);
+// A page being opened is not among the clients yet: its entry is kept
+// for this long unless the page was seen open since.
+const YOUNG_MS = 60_000;
+const buildOf = async (clientId) => (clientId ? ((await readStore(PAGE + clientId))?.build ?? null) : null);
+const setBuild = (clientId, build, seen) => writeStore(PAGE + clientId, { build, at: Date.now(), seen });
 async function pagesKept() {
   const store = await caches.open(STORE);
   const ids = (await store.keys()).map((r) => /\/page\/([^/]+)$/.exec(new URL(r.url).pathname)?.[1]).filter(Boolean);
-  return Promise.all(ids.map(async (id) => [id, await buildOf(id)]));
+  return Promise.all(ids.map(async (id) => [id, await readStore(PAGE + id)]));
 }
 // Forgets the pages that went away and deletes every cache no page needs;
 // only the build in charge does it.
@@ -73,8 +77,11 @@ async function prune() {
   if ((await readStore("current")) !== CACHE) return;
   const store = await caches.open(STORE);
   const needed = new Set([CACHE, STORE]);
-  for (const [id, name] of await pagesKept()) {
-    if (await self.clients.get(id)) needed.add(name);
+  for (const [id, page] of await pagesKept()) {
+    if (!page) continue;
+    const open = (await self.clients.get(id)) !== undefined;
+    if (open && !page.seen) await setBuild(id, page.build, true);
+    if (open || (!page.seen && Date.now() - page.at < YOUNG_MS)) needed.add(page.build);
     else await store.delete(PAGE + id);
   }
   const names = await caches.keys();
@@ -109,7 +116,7 @@ self.addEventListener("activate", (event) => {
       const before = await readStore("current");
       if (before && before !== CACHE)
         for (const client of await self.clients.matchAll({ type: "all", includeUncontrolled: true }))
-          if ((await buildOf(client.id)) === null) await writeStore(PAGE + client.id, before);
+          if ((await buildOf(client.id)) === null) await setBuild(client.id, before, true);
       await writeStore("current", CACHE);
       await prune();
       await self.clients.claim();
@@ -187,7 +194,7 @@ async function newBuildInstalled() {
 // it is served from that build's files for as long as it stays open, even
 // when another worker takes over meanwhile.
 async function pageOf(event, name, response) {
-  if (event.resultingClientId) await writeStore(PAGE + event.resultingClientId, name);
+  if (event.resultingClientId) await setBuild(event.resultingClientId, name, false);
   return response;
 }
 
