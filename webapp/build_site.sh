@@ -20,15 +20,10 @@ mkdir -p "$next/sounds"
 cp "$src"/webapp/page/*.html "$src"/webapp/page/*.css "$src"/webapp/page/*.js "$src"/webapp/page/*.webmanifest "$next/"
 cp "$module/bin/vinelark-web.mjs" "$module/bin/vinelark-web.wasm" "$next/"
 cp "$src"/assets/SOUND/*.wav "$next/sounds/"
-cp "$src/shell/readme.txt" "$next/readme.txt"
-
-# The one version names the page's build and the worker's cache; the worker
-# keeps every file but the pictures, which it keeps as the page shows them.
-core=$(cd "$next" && find . -type f ! -path './pictures/*' ! -name sw.js | sed 's|^\./||' | sort |
-  sed 's/.*/  "&",/')
-sed -i "s/@VERSION@/$version/g" "$next/index.html" "$next/main.js" "$next/sw.js"
-awk -v core="$core" '{ if ($0 == "  // @CORE@") print core; else print }' "$next/sw.js" >"$next/sw.js.new"
-mv "$next/sw.js.new" "$next/sw.js"
+cp "$src/webapp/page/readme.txt" "$next/readme.txt"
+sed -i "s/@VERSION@/$version/g" "$next/index.html" "$next/main.js"
+# Last: the worker lists every file made above with a hash of its content.
+node "$src/webapp/stamp_worker.mjs" "$src/webapp/page/sw.js" "$next"
 
 rm -rf "$site"
 mv "$next" "$site"

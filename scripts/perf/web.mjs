@@ -1,6 +1,6 @@
 // node scripts/perf/web.mjs SITE [MINUTES] [--cpu]: the web edition's
 // figures in headless Chromium on 127.0.0.1 (see scripts/perf/web.sh); with
-// --cpu only the CPU beside the floor page:
+// --cpu only the CPU beside the floor page, with --first-load only the first load:
 // - first load: bytes transferred (page and service worker), the .wasm size,
 //   navigation to the unit painted, at density 1 and at density 3;
 // - tick timing over MINUTES (default 10) of play, at the browser's own
@@ -18,6 +18,7 @@ import { join } from "node:path";
 import { launch, openPage, serveSite, sourceRoot } from "../../tests/web/browser.mjs";
 
 const cpuOnly = process.argv.includes("--cpu");
+const firstLoadOnly = process.argv.includes("--first-load");
 const [siteArg, minutesArg] = process.argv.slice(2).filter((a) => !a.startsWith("--"));
 const site = siteArg ?? join(sourceRoot, "build-web", "site");
 const minutes = Number(minutesArg ?? 10);
@@ -58,19 +59,23 @@ for (const [label, options] of cpuOnly ? [] : [
   ["390x844 at density 3", { width: 390, height: 844, scale: 3, mobile: true, touch: true }],
 ]) {
   const browser = await launch();
-  let pageBytes = 0;
-  let workerBytes = 0;
-  const count = (session, add) => {
-    session.on("Network.loadingFinished", (e) => add(e.encodedDataLength));
+  // Bytes and transfers (what came over the network, not from a cache).
+  const pageLoad = { bytes: 0, transfers: 0 };
+  const workerLoad = { bytes: 0, transfers: 0 };
+  const count = (session, load) => {
+    session.on("Network.loadingFinished", (e) => {
+      load.bytes += e.encodedDataLength;
+      if (e.encodedDataLength > 0) load.transfers++;
+    });
     return session.send("Network.enable");
   };
   const { page } = await openPage(browser, null, options);
   const cdp = await page.createCDPSession();
-  await count(cdp, (n) => (pageBytes += n));
+  await count(cdp, pageLoad);
   browser.on("targetcreated", async (target) => {
     if (target.type() !== "service_worker") return;
     const session = await target.createCDPSession();
-    await count(session, (n) => (workerBytes += n)).catch(() => undefined);
+    await count(session, workerLoad).catch(() => undefined);
   });
   await page.goto(url, { waitUntil: "load" });
   await ready(page);
@@ -78,10 +83,27 @@ for (const [label, options] of cpuOnly ? [] : [
   await page.evaluate(() => navigator.serviceWorker.ready);
   await sleep(1500);
   const painted = await page.evaluate(() => performance.getEntriesByName("vinelark-unit-painted")[0].startTime);
-  say(`first load, ${label}: page ${kb(pageBytes)}, service worker ${kb(workerBytes)}; unit painted ${painted.toFixed(0)} ms after navigation`);
+  const shown = `${kb(pageLoad.bytes)} in ${pageLoad.transfers} transfers`;
+  const installed = `${kb(workerLoad.bytes)} in ${workerLoad.transfers}`;
+  say(`first load, ${label}: page ${shown}, service worker ${installed}; unit painted ${painted.toFixed(0)} ms after navigation`);
+  // Then, while the page is quiet, the worker keeps the rest of the site.
+  const listed = Number(/const FILES = \{([^}]*)\}/s.exec(readFileSync(join(site, "sw.js"), "utf8"))[1].split("\n").filter((l) => l.includes(":")).length);
+  await page.waitForFunction(
+    async (n) => {
+      const names = (await caches.keys()).filter((k) => k.startsWith("vinelark-site-"));
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length === n;
+    },
+    { timeout: 300_000, polling: 500 },
+    listed,
+  );
+  say(`  then every density and the samples kept for offline: service worker ${kb(workerLoad.bytes)} in ${workerLoad.transfers} transfers in all`);
   await browser.close();
 }
 if (!cpuOnly) say(`vinelark-web.wasm: ${kb(statSync(join(site, "vinelark-web.wasm")).size)}, vinelark-web.mjs: ${kb(statSync(join(site, "vinelark-web.mjs")).size)}`);
+if (firstLoadOnly) {
+  server.close();
+  process.exit(0);
+}
 
 // --- Tick timing, three ways at once, and CPU ----------------------------------
 // The longest recorded games, one after the other, keep the ticks coming.

@@ -5,17 +5,19 @@
 // fast the machine is. NAME runs only the tests whose name holds it.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-import { launch, openPage, serveSite } from "./browser.mjs";
+import { launch, openPage, serveSite, sourceRoot } from "./browser.mjs";
 
 const [site, replayProgram, replays, only] = process.argv.slice(2);
 if (!replays) {
   console.error("usage: node page_test.mjs SITE REPLAY REPLAYS [NAME]");
   process.exit(2);
 }
+const requireFromWebapp = createRequire(join(sourceRoot, "webapp", "package.json"));
 const work = mkdtempSync(join(tmpdir(), "vinelark-page-test-"));
 const { server, origin } = await serveSite(site);
 const url = `${origin}/index.html#debug`;
@@ -144,6 +146,27 @@ function messageShown(page) {
     m.querySelector("#message-ok").click();
     return shown;
   });
+}
+
+// Only guards a hang: a new build's worker installs in a second or two.
+const HANG_MS = 300_000;
+// The files the site's worker lists: all but itself and the large icon.
+function siteFiles(dir, below = "") {
+  return readdirSync(join(dir, below), { withFileTypes: true }).flatMap((e) => {
+    const path = below ? `${below}/${e.name}` : e.name;
+    return e.isDirectory() ? siteFiles(dir, path) : ["sw.js", "icon-512.png"].includes(path) ? [] : [path];
+  });
+}
+// Waits until the worker's copy of the site holds `count` files.
+async function waitForKept(page, count) {
+  await page.waitForFunction(
+    async (n) => {
+      const names = (await caches.keys()).filter((k) => k.startsWith("vinelark-site-"));
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length === n;
+    },
+    { timeout: 120_000, polling: 200 },
+    count,
+  );
 }
 
 const tests = {
@@ -616,23 +639,16 @@ const tests = {
     assert.deepEqual(problems, []);
   },
 
-  async reloaded_offline_the_page_still_plays(browser) {
+  async offline_after_one_visit_it_plays_at_every_size(browser) {
     const own = await serveSite(site);
     const address = `${own.origin}/index.html#debug`;
     const { page, problems } = await openPage(browser, address);
     await page.waitForFunction(() => window.vinelark !== undefined);
-    await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
-    // Every picture the page shows is kept before the server goes.
-    await page.waitForFunction(
-      async () => {
-        const names = await caches.keys();
-        if (names.length !== 1) return false;
-        const kept = await (await caches.open(names[0])).keys();
-        return kept.filter((r) => r.url.includes("/pictures/")).length >= 90;
-      },
-      { timeout: 60_000, polling: 200 },
-    );
+    // Every file the worker lists (the pictures of all densities among
+    // them) is kept before the server goes, though the page showed only 1x.
+    const listed = siteFiles(site).length;
+    await waitForKept(page, listed);
     await new Promise((done) => own.server.close(done));
     own.server.closeAllConnections?.();
     await page.setOfflineMode(true);
@@ -643,6 +659,138 @@ const tests = {
     assert.ok((await page.evaluate(() => window.vinelark.trace())).includes("Im_NumPos5 0"), "switched on offline");
     const painted = await page.evaluate(() => performance.getEntriesByName("vinelark-unit-painted").length);
     assert.equal(painted, 1, "the unit was painted from the kept pictures");
+    // Size 3x and 1.5x: the pictures of densities 3 and 2, kept, never asked for before.
+    const pictures = [];
+    page.on("requestfinished", (r) => {
+      if (r.url().includes("/pictures/")) pictures.push(`${r.response()?.status()} ${r.response()?.fromServiceWorker()} ${r.url()}`);
+    });
+    for (const [key, wanted] of [["+", 150], ["+", 200], ["+", 300], ["-", 200], ["-", 150]]) {
+      await page.keyboard.press(key);
+      assert.equal((await debug(page, "extras")).size, wanted);
+    }
+    await eventually(() => assert.ok(pictures.some((l) => l.endsWith("/pictures/3x/Im_Base.jpg")), pictures.join("\n")));
+    await eventually(() => assert.ok(pictures.some((l) => l.endsWith("/pictures/2x/Im_Base.jpg")), pictures.join("\n")));
+    await advance(page, 500);
+    assert.deepEqual(pictures.filter((l) => !l.startsWith("200 true ")), [], "every picture from the kept copy");
+    assert.deepEqual(problems, []);
+  },
+
+  async a_rebuild_arrives_whole_after_one_reload_and_an_open_page_keeps_its_own(browser) {
+    const copy = join(work, "rebuilt");
+    cpSync(site, copy, { recursive: true });
+    const own = await serveSite(copy);
+    const address = `${own.origin}/index.html#debug`;
+    const { page, problems } = await openPage(browser, address);
+    await page.waitForFunction(() => window.vinelark !== undefined);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
+    await waitForKept(page, siteFiles(copy).length);
+    const other = (await openPage(browser, address)).page; // a second tab, left open on the old build
+    await other.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60_000 });
+    const build = (p) =>
+      p.evaluate(async () => ({
+        page: document.querySelector('meta[name="build"]')?.content ?? "1",
+        code: document.documentElement.dataset.build ?? "1",
+        style: getComputedStyle(document.documentElement).getPropertyValue("--build").trim() || "1",
+        readme: (await (await fetch("readme.txt")).text()).includes("Build 2") ? "2" : "1",
+      }));
+    const old = { page: "1", code: "1", style: "1", readme: "1" };
+    assert.deepEqual(await build(page), old);
+
+    // The same version, rebuilt with its page, code, style and read-me changed.
+    const edit = (name, change) => writeFileSync(join(copy, name), change(readFileSync(join(copy, name), "utf8")));
+    edit("index.html", (t) => t.replace("</head>", '<meta name="build" content="2">\n</head>'));
+    edit("main.js", (t) => `${t}\ndocument.documentElement.dataset.build = "2";\n`);
+    edit("style.css", (t) => `${t}\nhtml { --build: 2; }\n`);
+    edit("readme.txt", (t) => `Build 2\n${t}`);
+    execFileSync("node", [join(sourceRoot, "webapp", "stamp_worker.mjs"), join(sourceRoot, "webapp", "page", "sw.js"), copy]);
+    await page.bringToFront(); // the other tab stays open behind
+    await page.reload({ waitUntil: "load", timeout: HANG_MS });
+    await page.waitForFunction(() => window.vinelark !== undefined);
+    assert.deepEqual(await build(page), { page: "2", code: "2", style: "2", readme: "2" }, "the new build, whole, after one reload");
+    // The tab left open goes on with the build it started with.
+    assert.deepEqual(await build(other), old, "the open page is never mixed with the new build");
+    await other.close();
+    // Once it is closed, the next visit finds the old build's copy gone.
+    await page.reload({ waitUntil: "load", timeout: HANG_MS });
+    await page.waitForFunction(() => window.vinelark !== undefined);
+    await eventually(async () => {
+      const names = await page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith("vinelark-site-")));
+      assert.equal(names.length, 1, names.join());
+    });
+    assert.deepEqual(await build(page), { page: "2", code: "2", style: "2", readme: "2" });
+    own.server.close();
+    assert.deepEqual(problems, []);
+  },
+
+  async the_page_plays_under_its_policy_and_it_refuses_what_is_not_its_own(browser) {
+    const { page, problems } = await startPage(browser);
+    // Each try, made by the page itself, and whether the policy stopped it.
+    const refused = await page.evaluate(async () => {
+      const stopped = (what) =>
+        new Promise((done) => {
+          const seen = (e) => done(`${what}: ${e.violatedDirective}`);
+          document.addEventListener("securitypolicyviolation", seen, { once: true });
+          setTimeout(() => done(`${what}: allowed`), 2000);
+        });
+      const tries = [];
+      const inline = stopped("inline script");
+      const script = document.createElement("script");
+      script.textContent = "window.inlineRan = true;";
+      document.body.append(script);
+      tries.push(await inline);
+      const evaluated = stopped("eval");
+      try {
+        window.eval("1");
+      } catch {
+        // refused; the event tells which rule
+      }
+      tries.push(await evaluated);
+      const away = stopped("another origin");
+      fetch("http://127.0.0.2:9/").catch(() => undefined);
+      tries.push(await away);
+      const worker = stopped("a worker from a blob");
+      try {
+        new Worker(URL.createObjectURL(new Blob(["1"], { type: "text/javascript" })));
+      } catch {
+        // refused
+      }
+      tries.push(await worker);
+      return { tries, inlineRan: window.inlineRan === true };
+    });
+    assert.deepEqual(refused, {
+      tries: ["inline script: script-src-elem", "eval: script-src", "another origin: connect-src", "a worker from a blob: worker-src"],
+      inlineRan: false,
+    });
+    // The engine's WebAssembly runs: the unit switches on and shows its digits.
+    await mouseOn(page, "Puls_GameOn", "click");
+    await advance(page, 200);
+    assert.ok((await debug(page, "trace")).includes("Im_NumPos5 0"));
+    // The policy's own reports are console errors; nothing else was.
+    assert.deepEqual(
+      problems.filter((p) => !/Content Security Policy|127\.0\.0\.2/.test(p)),
+      [],
+    );
+  },
+
+  async axe_finds_nothing_on_the_start_panel_and_the_playing_page_and_f2_opens_the_pages_readme(browser) {
+    const { page, problems } = await openPage(browser, url);
+    await page.waitForFunction(() => window.vinelark !== undefined);
+    // Through the debugging protocol: the page's policy refuses a script put into it.
+    await page.evaluate(readFileSync(requireFromWebapp.resolve("axe-core/axe.min.js"), "utf8"));
+    const violations = () =>
+      page.evaluate(async () =>
+        (await window.axe.run(document, { resultTypes: ["violations"] })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`),
+      );
+    assert.deepEqual(await violations(), [], "the start panel");
+    await pastStartPanel(page, "off");
+    assert.deepEqual(await violations(), [], "the playing page");
+    await page.keyboard.press("F2");
+    await page.waitForSelector("#message:not([hidden])");
+    assert.equal(await page.$eval("#message-title", (e) => e.textContent), "Readme.txt");
+    const text = await page.$eval("#message-text", (e) => e.textContent);
+    for (const part of ["the web edition", "TOUCH AND MOUSE", "THE MENU", "OFFLINE", "Nothing leaves the browser"])
+      assert.ok(text.includes(part), `the read-me tells of "${part}"`);
+    assert.ok(!/registry|Options > Keys/.test(text), "not the desktop's read-me");
     assert.deepEqual(problems, []);
   },
 
