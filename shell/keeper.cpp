@@ -9,18 +9,11 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <ext/stdio_filebuf.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <istream>
 #include <thread>
 #include <vector>
@@ -28,8 +21,10 @@
 #include "Splash.h"
 #include "Unit1.h"
 #include "engine.h"
+#include "file_door.h"
 #include "key_map.h"
 #include "live_game.h"
+#include "plain_message.h"
 #include "program.h"
 #include "recorded_run.h"
 #include "replay_codec.h"
@@ -39,15 +34,10 @@
 #include "trace_writer.h"
 #include "user_files.h"
 #include "version.h"
-#include "whole_file.h"
 
 namespace vinelark {
 
 namespace {
-
-// A file up to this size is read at once (hours of play); a larger one is
-// read off the window's thread.
-constexpr int64_t kReadAtOnce = 1024 * 1024;
 
 const QString kPlayTitle = QStringLiteral("Play back a game");
 const QString kSaveTitle = QStringLiteral("Save this game");
@@ -77,7 +67,6 @@ std::vector<std::string> SavedGameHeader(const EngineFields& s, const QDateTime&
       (MidGame(s) ? "score so far " : "final score ") + score,
   };
 }
-QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace
 
@@ -120,10 +109,7 @@ GameKeeper::GameKeeper(Program& program, Hooks hooks)
     };
   }
   if (!hooks_.message) {
-    hooks_.message = [this](const QString& title, const QString& text) {
-      QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &form_);
-      box.exec();
-    };
+    hooks_.message = [this](const QString& title, const QString& text) { ShowPlainWarning(&form_, title, text); };
   }
   auto add = [this, &options](const char* name, const QString& caption, const QList<QKeySequence>& keys) {
     return AddMenuItem(options, form_, caption, keys, name);
@@ -229,25 +215,12 @@ bool GameKeeper::PlayBack(const QString& path) {
     hooks_.message(kPlayTitle, text);
     return false;
   };
-  // Opened without waiting: a pipe with no writer would hold the window for
-  // good. Only a regular file is read, which ends where it says it does.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return refuse(QStringLiteral("Cannot read %1: %2.").arg(QuotedName(path), ErrorText(errno)));
+  int64_t size = 0;
+  QString reason;
+  const int fd = OpenUserFile(path, kReplayLargestFile, "a recorded game", size, reason);
+  if (fd < 0) return refuse(QStringLiteral("%1: %2.").arg(QuotedName(path), reason));
   auto file = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::in);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0)
-    return refuse(QStringLiteral("Cannot read %1: %2.").arg(QuotedName(path), ErrorText(errno)));
-  if (S_ISDIR(st.st_mode)) return refuse(QStringLiteral("%1 is a folder, not a recorded game.").arg(QuotedName(path)));
-  if (!S_ISREG(st.st_mode)) {
-    return refuse(QStringLiteral("%1 is not a recorded game: only a file is played back, not a device or a pipe.")
-                      .arg(QuotedName(path)));
-  }
-  if (st.st_size > kReplayLargestFile) {
-    return refuse(QStringLiteral("%1 is too large for a recorded game (over %2 MB).")
-                      .arg(QuotedName(path))
-                      .arg(kReplayLargestFile / (1024 * 1024)));
-  }
-  if (st.st_size <= kReadAtOnce) {
+  if (size <= kReadAtOnce) {
     std::istream in(file.get());
     ReplayScript script;
     std::string error;

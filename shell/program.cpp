@@ -154,6 +154,7 @@ int Program::Exec() {
   if (ownSettings_) ownSettings_->WriteSoon();
   timeTravel_->AtExit();
   run_->Flush();
+  if (desktop_.endTrace) desktop_.endTrace();
   // A copied picture outlives the program only when Qt hands it to the
   // desktop's clipboard keeper as it shuts down: then the sound library gets
   // all the time it takes.

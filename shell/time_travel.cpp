@@ -4,32 +4,30 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "Splash.h"
 #include "Unit1.h"
+#include "file_door.h"
 #include "keeper.h"
+#include "plain_message.h"
 #include "program.h"
 #include "recorded_run.h"
 #include "settings_store.h"
+#include "shown_name.h"
 #include "sound_player.h"
 #include "state_file.h"
 
 namespace vinelark {
 
 namespace {
-
-// A state is a game up to a moment: far below this even after a day of play.
-constexpr qint64 kLargestState = 64LL * 1024 * 1024;
 
 const QString kSaveTitle = QStringLiteral("Save state");
 const QString kLoadTitle = QStringLiteral("Load state");
@@ -99,8 +97,8 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
   PM_Continue = options.addAction(QStringLiteral("Continue the last game"));
   PM_Continue->setObjectName(QStringLiteral("PM_Continue"));
   connect(PM_Continue, &QAction::triggered, this, [this] { ContinueLast(); });
+  // The slots' captions are read as the menu opens, never before.
   connect(&options, &QMenu::aboutToShow, this, [this] { RefreshSlots(); });
-  RefreshSlots();
 
   releaseTimer_.setSingleShot(true);
   connect(&releaseTimer_, &QTimer::timeout, this, [this] { Released(std::exchange(releasedKey_, 0)); });
@@ -123,8 +121,7 @@ void TimeTravel::Message(const QString& title, const QString& text) const {
     hooks_.message(title, text);
     return;
   }
-  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &program_.Form());
-  box.exec();
+  ShowPlainWarning(&program_.Form(), title, text);
 }
 
 LiveGame* TimeTravel::Playback() const { return steered_; }
@@ -180,11 +177,12 @@ QString TimeTravel::SlotPath(int slot) const {
 QString TimeTravel::KeptPath() const { return QDir(StatesFolder()).filePath(QStringLiteral("kept.txt")); }
 
 QString TimeTravel::SlotCaption(int slot) const {
-  QFile file(SlotPath(slot));
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("%1: empty").arg(slot);
+  if (!UserFileExists(SlotPath(slot))) return QStringLiteral("%1: empty").arg(slot);
   // Only its first lines: the menu opens at once however long the games.
   StateInfo info;
-  if (!ReadStateInfo(file.read(1024).toStdString(), info)) return QStringLiteral("%1: not a state").arg(slot);
+  if (!ReadStateInfo(UserFileHead(SlotPath(slot), 1024).toStdString(), info)) {
+    return QStringLiteral("%1: not a state").arg(slot);
+  }
   return QStringLiteral("%1: game %2, score %3, %4")
       .arg(slot)
       .arg(QChar::fromLatin1(info.game))
@@ -199,9 +197,9 @@ void TimeTravel::RefreshSlots() {
     PM_SaveSlot[i]->setText(caption);
     PM_LoadSlot[i]->setText(caption);
     PM_SaveSlot[i]->setEnabled(!playback);
-    PM_LoadSlot[i]->setEnabled(QFile::exists(SlotPath(i + 1)));
+    PM_LoadSlot[i]->setEnabled(UserFileExists(SlotPath(i + 1)));
   }
-  PM_Continue->setEnabled(QFile::exists(KeptPath()));
+  PM_Continue->setEnabled(UserFileExists(KeptPath()));
   PM_Rewind->setEnabled(!playback);
 }
 
@@ -213,15 +211,11 @@ bool TimeTravel::WriteState(const QString& path) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
     why = QStringLiteral("the folder cannot be made");
   } else {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-    ok = ok && file.commit();
-    if (!ok) why = file.errorString();
+    WriteWholeFile(path, QByteArray::fromStdString(text), why);
   }
   if (!why.isEmpty()) {
     Message(kSaveTitle, QStringLiteral("The state could not be saved to %1: %2.\nThe game goes on as it was.")
-                            .arg(QDir::toNativeSeparators(path), why));
+                            .arg(QuotedName(path), why));
     return false;
   }
   return true;
@@ -243,7 +237,7 @@ bool TimeTravel::SaveState(int slot) {
 
 bool TimeTravel::LoadState(int slot) {
   if (slot < 1 || slot > kSlots) return false;
-  if (!QFile::exists(SlotPath(slot))) {
+  if (!UserFileExists(SlotPath(slot))) {
     Message(kLoadTitle, QStringLiteral("State %1 is empty: nothing was loaded.").arg(slot));
     return false;
   }
@@ -254,18 +248,21 @@ bool TimeTravel::LoadState(int slot) {
 }
 
 bool TimeTravel::LoadFile(const QString& path, const QString& what) {
-  const QString shown = QDir::toNativeSeparators(path);
-  QFile file(path);
-  std::string error;
+  // -1 while a big file is read off the window's thread.
+  auto loaded = std::make_shared<int>(-1);
+  ReadUserFileSoon(path, kLargestState, "a saved state", this,
+                   [this, path, what, loaded](const QByteArray& bytes, const QString& reason) {
+                     *loaded = LoadBytes(path, what, bytes, reason) ? 1 : 0;
+                   });
+  return *loaded != 0;
+}
+
+bool TimeTravel::LoadBytes(const QString& path, const QString& what, const QByteArray& bytes, const QString& reason) {
+  const QString shown = QuotedName(path);
+  std::string error = reason.toStdString();
   ReplayScript script;
   StateInfo info;
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString().toStdString();
-  } else if (file.size() > kLargestState) {
-    error = "it is far too large for a saved state";
-  } else {
-    ReadState(file.readAll().toStdString(), script, info, error);
-  }
+  if (error.empty()) ReadState(bytes.toStdString(), script, info, error);
   if (error.empty()) {
     // Checked in full before anything changes: a playback stops only for a
     // state that loads.
@@ -292,7 +289,7 @@ void TimeTravel::AtExit() {
 }
 
 bool TimeTravel::ContinueLast() {
-  if (!QFile::exists(KeptPath())) {
+  if (!UserFileExists(KeptPath())) {
     Message(kLoadTitle, QStringLiteral("No game was kept at the last exit."));
     return false;
   }

@@ -5,6 +5,7 @@
 // popup menu's "Options"; when none is used nothing here acts.
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -73,6 +74,8 @@ class TimeTravel : public QObject {
   bool SaveState(int slot);
   // Loads a slot: the game there goes on from its end, paused; false with a
   // message (and nothing changed) when the file is no state of this game.
+  // A big file is read off the window's thread: true then means it is being
+  // read, and it loads (or its message comes) once it is.
   bool LoadState(int slot);
   bool LoadFile(const QString& path, const QString& what);
   int LastSlot() const { return lastSlot_; }
@@ -106,6 +109,8 @@ class TimeTravel : public QObject {
   void ShowSign();
   void RefreshSlots();
   bool WriteState(const QString& path);
+  // The file's bytes read (or the reason they could not be): loaded, or told.
+  bool LoadBytes(const QString& path, const QString& what, const QByteArray& bytes, const QString& reason);
   void Message(const QString& title, const QString& text) const;
   int64_t WallNow() const;
   ScriptPlayer* PlaybackPlayer() const;

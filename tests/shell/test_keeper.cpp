@@ -520,28 +520,29 @@ const NotAFile kNotFiles[] = {
        ::mkfifo((dir + "/game.txt").c_str(), 0600);
        return dir + "/game.txt";
      },
-     "is not a recorded game: only a file is played back, not a device or a pipe."},
-    {"dev_zero", [](const std::string&) { return std::string("/dev/zero"); }, "not a device or a pipe"},
-    {"dev_urandom", [](const std::string&) { return std::string("/dev/urandom"); }, "not a device or a pipe"},
+     "': it is a pipe, not a regular file."},
+    {"dev_zero", [](const std::string&) { return std::string("/dev/zero"); }, "it is a device, not a regular file"},
+    {"dev_urandom", [](const std::string&) { return std::string("/dev/urandom"); },
+     "it is a device, not a regular file"},
     {"link_to_dev_zero",
      [](const std::string& dir) {
        fs::create_symlink("/dev/zero", dir + "/zero.txt");
        return dir + "/zero.txt";
      },
-     "not a device or a pipe"},
+     "it is a device, not a regular file"},
     {"folder",
      [](const std::string& dir) {
        fs::create_directory(dir + "/games");
        return dir + "/games";
      },
-     "is a folder, not a recorded game."},
+     "': it is a folder."},
     {"over_256_MB",
      [](const std::string& dir) {
        std::ofstream(dir + "/sparse.txt") << "0 power\n";
        fs::resize_file(dir + "/sparse.txt", 300LL * 1024 * 1024);  // takes no room
        return dir + "/sparse.txt";
      },
-     "is too large for a recorded game (over 256 MB)."},
+     "it is far too large for a recorded game (over 256 MB)."},
 };
 
 class KeptNotAFile : public Kept, public ::testing::WithParamInterface<NotAFile> {};
@@ -662,7 +663,7 @@ const FailedSave kFailedSaves[] = {
        fs::create_symlink(device, dir + "/linked.txt");
        return dir + "/linked.txt";
      },
-     "not a regular file", false},
+     "it is a link, and a file is never written through a link", false},
     {"fifo",
      [](const std::string& dir) {
        ::mkfifo((dir + "/pipe.txt").c_str(), 0600);
