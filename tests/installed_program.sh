@@ -110,3 +110,13 @@ quit_program() {
   kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
   wait "$pid" || fail "the program ended with status $?"
 }
+# The picture a trace ends on: every segment and digit line applied in
+# order (a digit position's shown flag and its picture apart), the lit and
+# shown ones listed with the digits' pictures.
+final_picture() {
+  awk 'NF == 3 && $2 ~ /^Im_/ {
+         part = ($3 == "shown" || $3 == "hidden") ? " shown" : (($3 == "on" || $3 == "off") ? "" : " picture")
+         state[$2 part] = $3
+       }
+       END { for (n in state) if (state[n] != "off" && state[n] != "hidden" && state[n] != "blank") print n, state[n] }' "$1" | sort
+}
