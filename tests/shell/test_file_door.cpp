@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 
@@ -15,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-extern char** environ;
+#include "spawned.h"
 
 namespace vinelark {
 namespace {
@@ -29,26 +27,14 @@ TEST(Door, ASlotKilledMidSaveTwentyTimesIsAlwaysWhole) {
   std::mt19937 pick(20261230);
   int temporaries = 0;  // kills that came while a new state was being written
   for (int run = 0; run < 20; ++run) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string size = std::to_string(kSize);
-    char* args[] = {const_cast<char*>(VINELARK_DOOR_WRITER), const_cast<char*>(slot.c_str()), size.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, VINELARK_DOOR_WRITER, &actions, nullptr, args, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+    Spawned writer(VINELARK_DOOR_WRITER, {slot, std::to_string(kSize)});
+    ASSERT_GT(writer.Pid(), 0);
     // Killed as it starts its first to fourth save.
     const int saves = 1 + static_cast<int>(pick() % 4);
     int said = 0;
-    for (char c; said < saves && ::read(out[0], &c, 1) == 1;) said += c == '\n';
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(out[0]);
+    for (std::string line; said < saves && writer.ReadLine(line);) ++said;
+    ::kill(writer.Pid(), SIGKILL);
+    const int status = writer.Wait();
     ASSERT_EQ(said, saves) << "the writer ended on its own";
     ASSERT_TRUE(WIFSIGNALED(status));
 
