@@ -1308,5 +1308,55 @@ TEST_F(Travel, AMessageShowsTheFilesNameAsText) {
   EXPECT_TRUE(text.contains(QuotedName(name))) << text.toStdString();
 }
 
+// --- The trace under load ---------------------------------------------------
+
+// The lines of a trace before game millisecond `before`.
+std::string LinesBefore(const std::string& trace, int64_t before) {
+  std::istringstream in(trace);
+  std::string kept;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && std::stoll(line) < before) {
+      kept += line + "\n";
+    }
+  }
+  return kept;
+}
+
+// The trace holds every millisecond the game's clock has passed, without
+// waiting for the next change of the screen (which a miss holds still for
+// seconds) nor for the end of the run: a run ended by a signal, or one
+// whose end was cut short, loses no line but those of the very last one.
+TEST_F(Travel, EveryMillisecondPassedIsInTheTraceBeforeTheRunEnds) {
+  StartGame();
+  for (int round = 0; round < 12; ++round) {
+    Play(1);
+    Step(137 * round);
+    ASSERT_TRUE(keeper.SaveTo(Temp("so-far.txt")));
+    const int64_t now = clock.Now();
+    ASSERT_EQ(LinesBefore(liveTrace.str(), now), LinesBefore(Replayed(ReadAll(Temp("so-far.txt").toStdString())), now))
+        << "round " << round << ", at " << now << " ms";
+  }
+}
+
+// Quitting, the trace is written out before anything that may end the
+// process at once (a sound library slow to let go ends it there), with the
+// last millisecond in it.
+TEST_F(Travel, TheTraceIsWrittenOutBeforeTheProcessMayEnd) {
+  Program::Desktop d = Desktop();
+  std::ostringstream trace;
+  d.trace = &trace;
+  std::string atEnd;
+  d.endTrace = [&] { atEnd = trace.str(); };
+  Program next(QString(), d);
+  QTest::mouseClick(next.Splash().Puls_Play, Qt::LeftButton);
+  now += 1000;
+  ASSERT_TRUE(next.UserGame().Send({Input::Kind::Power}));
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(next.Exec(), 0);
+  EXPECT_NE(atEnd.find(std::to_string(next.UserEngine().Clock().Now()) + " "), std::string::npos)
+      << "the power-on's millisecond is missing:\n"
+      << atEnd;
+}
+
 }  // namespace
 }  // namespace vinelark
