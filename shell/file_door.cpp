@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
@@ -40,6 +42,35 @@ mode_t NewFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
   }();
   return mode;
+}
+
+// A descriptor the program was given, by its name: followed, as the user's
+// own stream (--trace /dev/stdout).
+bool NamesADescriptor(const QString& path) {
+  static const QRegularExpression names(QStringLiteral("^/(dev/(stdout|stderr|fd/\\d+)|proc/self/fd/\\d+)$"));
+  return names.match(path).hasMatch();
+}
+
+// Devices a trace may stream to: a terminal, /dev/null and /dev/full.
+bool StreamDevice(dev_t device) {
+  const unsigned major = ::major(device);
+  const unsigned minor = ::minor(device);
+  return (major == 1 && (minor == 3 || minor == 7)) || major == 4 || (major == 5 && minor <= 1) ||
+         (major >= 136 && major <= 143);
+}
+
+// Why a stream is not written at path, or empty: a name that is itself a
+// link is never written through (it could be any file), nor a device that
+// is no stream.
+QString StreamRefusal(const QString& path) {
+  if (NamesADescriptor(path)) return {};
+  struct stat st {};
+  if (::lstat(Encoded(path).constData(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return QStringLiteral("it is a link, and a file is never written through a link");
+  if (S_ISBLK(st.st_mode) || (S_ISCHR(st.st_mode) && !StreamDevice(st.st_rdev))) {
+    return NotAFile(st.st_mode);
+  }
+  return {};
 }
 
 bool WriteAll(int fd, const char* data, int64_t size, int& error) {
@@ -218,6 +249,19 @@ QByteArray UserFileHead(const QString& path, int64_t bytes) {
   ::close(fd);
   head.resize(n > 0 ? static_cast<qsizetype>(n) : 0);
   return head;
+}
+
+int OpenUserStream(const QString& path, QString& reason) {
+  reason = StreamRefusal(path);
+  if (!reason.isEmpty()) return -1;
+  const int noLink = NamesADescriptor(path) ? 0 : O_NOFOLLOW;
+  // Not waiting: a pipe with no reader fails here instead of waiting for one.
+  const int fd =
+      ::open(Encoded(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | noLink, 0666);
+  if (fd < 0) {
+    reason = errno == ENXIO ? QStringLiteral("it is a pipe that no program reads") : SystemReason(errno);
+  }
+  return fd;
 }
 
 bool UserFileExists(const QString& path) {

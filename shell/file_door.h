@@ -1,6 +1,6 @@
 // The one door every file the user names or the program keeps goes through
-// (saved games, playbacks, states, the kept game, pictures): nothing else
-// opens one.
+// (saved games, playbacks, states, the kept game, pictures, traces):
+// nothing else opens one.
 //
 // Written: only a regular file is replaced, or a new one made; a name that
 // is itself a link, a folder, a device or a pipe is refused (the folders on
@@ -50,6 +50,13 @@ void ReadUserFileSoon(const QString& path, int64_t largest, const char* what, QO
 // else or when it cannot be read (a slot's caption, for a menu opened at
 // once whatever lies in the folder).
 QByteArray UserFileHead(const QString& path, int64_t bytes);
+
+// Opens path to write a stream (a trace) to, emptied, without waiting: a
+// regular file, a new one, a pipe some program reads, a terminal,
+// /dev/null or /dev/full, or a descriptor the program was given by its name
+// (/dev/stdout); never through a name that is itself a link. The
+// descriptor stays non-blocking; -1 with the reason when it cannot be.
+int OpenUserStream(const QString& path, QString& reason);
 
 // True when path names something, a dangling link included.
 bool UserFileExists(const QString& path);

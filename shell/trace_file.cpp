@@ -2,13 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -18,6 +14,7 @@
 #include <cstring>
 
 #include "fd_output.h"
+#include "file_door.h"
 #include "shown_name.h"
 
 namespace vinelark {
@@ -25,35 +22,6 @@ namespace {
 
 // At the end of the run a slow reader gets this long to take the rest.
 constexpr int kLastWaitMs = 1000;
-
-// A descriptor the program was given, by its name: followed, as the user's
-// own stream (--trace /dev/stdout).
-bool NamesADescriptor(const QString& path) {
-  static const QRegularExpression names(QStringLiteral("^/(dev/(stdout|stderr|fd/\\d+)|proc/self/fd/\\d+)$"));
-  return names.match(path).hasMatch();
-}
-
-// Devices a trace may stream to: a terminal, /dev/null and /dev/full.
-bool StreamDevice(dev_t device) {
-  const unsigned major = ::major(device);
-  const unsigned minor = ::minor(device);
-  return (major == 1 && (minor == 3 || minor == 7)) || major == 4 || (major == 5 && minor <= 1) ||
-         (major >= 136 && major <= 143);
-}
-
-// Why the trace is not written at path, or empty: a name that is itself a
-// link is never written through (it could be any file), nor a device that
-// is no stream.
-QString Refusal(const QString& path) {
-  if (NamesADescriptor(path)) return {};
-  struct stat st {};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
-  if (S_ISLNK(st.st_mode)) return QStringLiteral("it is a link, and a file is never written through a link");
-  if (S_ISBLK(st.st_mode) || (S_ISCHR(st.st_mode) && !StreamDevice(st.st_rdev))) {
-    return QStringLiteral("it is a device, not a regular file");
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -74,17 +42,8 @@ bool TraceFile::Open(const QString& path, QString& reason) {
   std::signal(SIGXFSZ, SIG_IGN);
   // Not blocking: a pipe with no reader fails here instead of waiting for
   // one before any window shows, and later writes never wait either.
-  reason = Refusal(path);
-  if (!reason.isEmpty()) return false;
-  const int noLink = NamesADescriptor(path) ? 0 : O_NOFOLLOW;
-  fd_ =
-      ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | noLink, 0666);
-  if (fd_ < 0) {
-    const int error = errno;
-    reason = error == ENXIO ? QStringLiteral("it is a pipe that no program reads")
-                            : QString::fromLocal8Bit(std::strerror(error));
-    return false;
-  }
+  fd_ = OpenUserStream(path, reason);
+  if (fd_ < 0) return false;
   output_ = std::make_unique<FdOutput>(fd_, false);
   // Whatever one turn of the event loop printed goes out in one write.
   output_->SetLimit(kLargestPending);
