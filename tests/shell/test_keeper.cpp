@@ -46,6 +46,7 @@
 #include "shown_name.h"
 #include "small_disk.h"
 #include "sound_player.h"
+#include "state_file.h"
 #include "test_doubles.h"
 #include "time_travel.h"
 #include "trace_file.h"
@@ -1356,6 +1357,34 @@ TEST_F(Travel, TheTraceIsWrittenOutBeforeTheProcessMayEnd) {
   EXPECT_NE(atEnd.find(std::to_string(next.UserEngine().Clock().Now()) + " "), std::string::npos)
       << "the power-on's millisecond is missing:\n"
       << atEnd;
+}
+
+// A state over 1 MB (hours of presses) is read off the window's thread:
+// the call returns at once, the user's game goes on, and the state loads
+// once it is read.
+TEST_F(Travel, ABigStateIsReadWhileTheWindowAnswers) {
+  StartGame();
+  Play(2);
+  std::string text;
+  for (const std::string& line : StateComments({'A', 0, "2026-12-30 12:00"})) text += "# " + line + "\n";
+  text += "sound off\nrandom";
+  for (int i = 0; i < 20000; ++i) text += " " + std::to_string(i % 7);
+  text += "\n0 power\n300 start down\n1000 start up\n";
+  int64_t t = 1200;
+  for (; text.size() < 3u * 1024 * 1024; t += 20) {
+    text += std::to_string(t) + " key Left down\n" + std::to_string(t + 10) + " key Left up\n";
+  }
+  text += std::to_string(t) + " end\n";
+  QDir().mkpath(travel.StatesFolder());
+  std::ofstream(travel.SlotPath(3).toStdString(), std::ios::binary) << SealState(text);
+  const int64_t before = clock.Now();
+  ASSERT_TRUE(travel.LoadState(3));
+  EXPECT_EQ(clock.Now(), before) << "loaded inside the call: the window waited for it";
+  EXPECT_FALSE(program.Paused()) << "the user's game goes on while the file is read";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program.Paused(); }, 60000));
+  EXPECT_EQ(clock.Now(), t);
+  EXPECT_EQ(form.Sign(), QStringLiteral("Loaded: P plays on"));
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace
