@@ -81,8 +81,9 @@ class PlayCore {
   static constexpr int64_t kRewindStepMs = 20;
   static constexpr int kFastForward = 8;
   static constexpr int64_t kBackMs = 10'000;
-  // A state is a game up to a moment: far below this even after a day of play.
-  static constexpr int64_t kLargestState = 64LL * 1024 * 1024;
+  // A state or a kept game: a game up to a moment. A fast player's game
+  // makes about 1 MB an hour, so no real one comes near this.
+  static constexpr int64_t kLargestState = 16LL * 1024 * 1024;
   // The stored names of the core's own choices.
   static constexpr const char* kKeepName = "KeepGameAtExit";
 

@@ -26,6 +26,8 @@ class RecordedRun {
   // Every input the engine took, at its game millisecond.
   void Took(const Input& input, int64_t gameMs) { recording_.Took(input, gameMs); }
   GameRecording& Recording() { return recording_; }
+  // The trace's millisecond gathered goes out once the clock has passed it.
+  void Passed() { taps_.Passed(); }
   // Prints the trace's last millisecond (at the end of the run).
   void Flush() { taps_.Flush(); }
   // A jump of the game's time gets a line of its own in the trace.

@@ -16,6 +16,7 @@ PlayedMoment Timeline::LiveMoment() const {
 }
 
 void Timeline::Stepped() {
+  run_.Passed();
   if (seeker_ == nullptr && moments_.Due(live_.Clock().Now())) moments_.Keep(LiveMoment());
 }
 

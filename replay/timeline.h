@@ -24,7 +24,8 @@ class Timeline {
   Timeline& operator=(const Timeline&) = delete;
   ~Timeline();
 
-  // After every step of the live game: keeps a moment each interval.
+  // After every step of the live game: keeps a moment each interval; the
+  // trace gets the millisecond the clock has passed.
   void Stepped();
 
   // Where a rewind stops: the last power-on, or now while the unit is off.

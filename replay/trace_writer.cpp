@@ -19,6 +19,13 @@ void TraceWriter::Stamp() {
     PrintPending();
     current_ = now;
   }
+  gathered_ = true;
+}
+
+void TraceWriter::Passed() {
+  if (clock_ == nullptr || jumping_ || !gathered_ || clock_->Now() <= current_) return;
+  PrintPending();
+  current_ = clock_->Now();
 }
 
 void TraceWriter::SetLit(SegmentId id, bool lit) {
@@ -76,6 +83,7 @@ void TraceWriter::PrintPending() {
   for (const std::string& e : events_) out_ << stamp << e << '\n';
   events_.clear();
   printed_ = shown_;
+  gathered_ = false;
 }
 
 void TraceWriter::Flush() {
@@ -124,6 +132,10 @@ TraceTaps::TraceTaps(SoundSink& sound, SettingsStore& settings, std::ostream* ou
 
 void TraceTaps::Follow(Engine& engine) {
   if (traced_) traced_->writer.Follow(engine);
+}
+
+void TraceTaps::Passed() {
+  if (traced_) traced_->writer.Passed();
 }
 
 void TraceTaps::Flush() {

@@ -34,6 +34,11 @@ class TraceWriter : public SegmentDisplay {
   void Silence();
   void Written(const std::string& name, int value);
 
+  // Prints the millisecond being gathered once the clock has passed it:
+  // nothing more can come in it, and it goes out now rather than at the
+  // next change (the screen may stand still for seconds), so an end that
+  // skips the last flush loses no more than the millisecond of now.
+  void Passed();
   // Prints the millisecond being gathered and flushes the stream.
   void Flush();
   // Forgets the millisecond being gathered (a game cut short in it: nothing
@@ -57,6 +62,7 @@ class TraceWriter : public SegmentDisplay {
   Screen printed_;       // as it stood at the last print
   std::vector<std::string> events_;
   bool jumping_ = false;
+  bool gathered_ = false;  // something waits to be printed
 };
 
 // The sound sink the engine is given: plays on the real one and tells the
@@ -95,6 +101,7 @@ class TraceTaps {
   SettingsStore& Settings() { return traced_ ? static_cast<SettingsStore&>(traced_->settings) : settings_; }
   // After the engine is made: the trace follows it.
   void Follow(Engine& engine);
+  void Passed();
   void Flush();
   void Drop();
   void BeginJump();

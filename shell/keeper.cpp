@@ -9,24 +9,19 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <ext/stdio_filebuf.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <istream>
 #include <thread>
 #include <vector>
 
 #include "Unit1.h"
+#include "file_door.h"
 #include "key_map.h"
+#include "plain_message.h"
 #include "play_core.h"
 #include "popup_menu.h"
 #include "replay_codec.h"
@@ -34,20 +29,13 @@
 #include "user_files.h"
 #include "version.h"
 #include "wall_clock.h"
-#include "whole_file.h"
 
 namespace vinelark {
 
 namespace {
 
-// A file up to this size is read at once (hours of play); a larger one is
-// read off the window's thread.
-constexpr int64_t kReadAtOnce = 1024 * 1024;
-
 const QString kPlayTitle = QStringLiteral("Play back a game");
 const QString kSaveTitle = QStringLiteral("Save this game");
-
-QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace
 
@@ -71,10 +59,7 @@ GameKeeper::GameKeeper(TForm1& form, WallClock& clock, QMenu& options, Hooks hoo
   }
   if (!hooks_.date) hooks_.date = [] { return QDateTime::currentDateTime().toString(Qt::ISODate); };
   if (!hooks_.message) {
-    hooks_.message = [this](const QString& title, const QString& text) {
-      QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &form_);
-      box.exec();
-    };
+    hooks_.message = [this](const QString& title, const QString& text) { ShowPlainWarning(&form_, title, text); };
   }
   auto add = [this, &options](const char* name, const QString& caption, const QList<QKeySequence>& keys) {
     return AddMenuItem(options, form_, caption, keys, name);
@@ -156,25 +141,12 @@ bool GameKeeper::PlayBack(const QString& path) {
     hooks_.message(kPlayTitle, text);
     return false;
   };
-  // Opened without waiting: a pipe with no writer would hold the window for
-  // good. Only a regular file is read, which ends where it says it does.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return refuse(QStringLiteral("Cannot read %1: %2.").arg(QuotedName(path), ErrorText(errno)));
+  int64_t size = 0;
+  QString reason;
+  const int fd = OpenUserFile(path, kReplayLargestFile, "a recorded game", size, reason);
+  if (fd < 0) return refuse(QStringLiteral("%1: %2.").arg(QuotedName(path), reason));
   auto file = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::in);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0)
-    return refuse(QStringLiteral("Cannot read %1: %2.").arg(QuotedName(path), ErrorText(errno)));
-  if (S_ISDIR(st.st_mode)) return refuse(QStringLiteral("%1 is a folder, not a recorded game.").arg(QuotedName(path)));
-  if (!S_ISREG(st.st_mode)) {
-    return refuse(QStringLiteral("%1 is not a recorded game: only a file is played back, not a device or a pipe.")
-                      .arg(QuotedName(path)));
-  }
-  if (st.st_size > kReplayLargestFile) {
-    return refuse(QStringLiteral("%1 is too large for a recorded game (over %2 MB).")
-                      .arg(QuotedName(path))
-                      .arg(kReplayLargestFile / (1024 * 1024)));
-  }
-  if (st.st_size <= kReadAtOnce) {
+  if (size <= kReadAtOnce) {
     std::istream in(file.get());
     ReplayScript script;
     std::string error;

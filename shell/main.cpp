@@ -8,7 +8,9 @@
 
 #include "command_line.h"
 #include "program.h"
+#include "quit_signals.h"
 #include "shown_name.h"
+#include "sound_player.h"
 #include "trace_file.h"
 
 namespace {
@@ -57,9 +59,17 @@ int main(int argc, char** argv) {
       return 1;
     }
     desktop.trace = traceFile.Stream();
+    desktop.endTrace = [&traceFile] { traceFile.Finish(); };
   }
   desktop.continueLast = options.continueLast;
   Program program(options.playFile, desktop);
+  // As Exit, though a dialog be open: every event loop ends.
+  QuitSignals quitSignals(
+      [&program] {
+        program.Sound().StopAll();
+        QCoreApplication::exit(0);
+      },
+      [&program] { program.Travel().AtExit(); });
   const int status = program.Exec();
   // A trace cut short is a failed run, though the game itself went on.
   return traceFile.Finish() ? status : 1;

@@ -158,6 +158,7 @@ int Program::Exec() {
   if (ownSettings_) ownSettings_->WriteSoon();
   timeTravel_->AtExit();
   core_->Run().Flush();
+  if (desktop_.endTrace) desktop_.endTrace();
   // A copied picture outlives the program only when Qt hands it to the
   // desktop's clipboard keeper as it shuts down: then the sound library gets
   // all the time it takes.

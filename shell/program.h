@@ -51,6 +51,7 @@ class Program {
     SoundPlayer* sound = nullptr;       // SDL's mixer
     WallClock::TimeSource now;          // the wall clock
     std::ostream* trace = nullptr;      // --trace: where the user's run is traced
+    std::function<void()> endTrace;     // --trace: written out, before the process may end at once
     bool gamepads = true;               // SDL's joysticks, once the unit shows
     TSplashForm::Hooks splash;
     GameKeeper::Hooks keeper;

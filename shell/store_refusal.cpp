@@ -22,6 +22,7 @@ void TellStoreRefusal(QWidget& mainWindow, const QString& location, const QStrin
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Settings"), text, QMessageBox::Ok,
                                 shown ? window.data() : nullptr);
     box->setObjectName(QStringLiteral("StoreRefusal"));
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();

@@ -4,21 +4,22 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "Unit1.h"
+#include "file_door.h"
 #include "key_map.h"
+#include "plain_message.h"
 #include "popup_menu.h"
 #include "settings_store.h"
+#include "shown_name.h"
 #include "state_file.h"
 #include "wall_clock.h"
 
@@ -77,8 +78,8 @@ TimeTravel::TimeTravel(TForm1& form, WallClock& clock, SettingsStore& settings, 
   PM_Continue = options.addAction(QStringLiteral("Continue the last game"));
   PM_Continue->setObjectName(QStringLiteral("PM_Continue"));
   connect(PM_Continue, &QAction::triggered, this, [this] { ContinueLast(); });
+  // The slots' captions are read as the menu opens, never before.
   connect(&options, &QMenu::aboutToShow, this, [this] { RefreshSlots(); });
-  RefreshSlots();
 
   releaseTimer_.setSingleShot(true);
   connect(&releaseTimer_, &QTimer::timeout, this, [this] { Released(std::exchange(releasedKey_, 0)); });
@@ -92,8 +93,7 @@ void TimeTravel::Message(const QString& title, const QString& text) const {
     hooks_.message(title, text);
     return;
   }
-  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &form_);
-  box.exec();
+  ShowPlainWarning(&form_, title, text);
 }
 
 bool TimeTravel::PlayingBack() const { return clock_.Idle().PlayingBack(); }
@@ -121,11 +121,12 @@ QString TimeTravel::SlotPath(int slot) const {
 QString TimeTravel::KeptPath() const { return QDir(StatesFolder()).filePath(QStringLiteral("kept.txt")); }
 
 QString TimeTravel::SlotCaption(int slot) const {
-  QFile file(SlotPath(slot));
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("%1: empty").arg(slot);
+  if (!UserFileExists(SlotPath(slot))) return QStringLiteral("%1: empty").arg(slot);
   // Only its first lines: the menu opens at once however long the games.
   StateInfo info;
-  if (!ReadStateInfo(file.read(1024).toStdString(), info)) return QStringLiteral("%1: not a state").arg(slot);
+  if (!ReadStateInfo(UserFileHead(SlotPath(slot), 1024).toStdString(), info)) {
+    return QStringLiteral("%1: not a state").arg(slot);
+  }
   return QStringLiteral("%1: game %2, score %3, %4")
       .arg(slot)
       .arg(QChar::fromLatin1(info.game))
@@ -140,9 +141,9 @@ void TimeTravel::RefreshSlots() {
     PM_SaveSlot[i]->setText(caption);
     PM_LoadSlot[i]->setText(caption);
     PM_SaveSlot[i]->setEnabled(!playback);
-    PM_LoadSlot[i]->setEnabled(QFile::exists(SlotPath(i + 1)));
+    PM_LoadSlot[i]->setEnabled(UserFileExists(SlotPath(i + 1)));
   }
-  PM_Continue->setEnabled(QFile::exists(KeptPath()));
+  PM_Continue->setEnabled(UserFileExists(KeptPath()));
   PM_Rewind->setEnabled(!playback);
 }
 
@@ -151,15 +152,11 @@ bool TimeTravel::WriteState(const QString& path, const std::string& text) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
     why = QStringLiteral("the folder cannot be made");
   } else {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-    ok = ok && file.commit();
-    if (!ok) why = file.errorString();
+    WriteWholeFile(path, QByteArray::fromStdString(text), why);
   }
   if (!why.isEmpty()) {
     Message(kSaveTitle, QStringLiteral("The state could not be saved to %1: %2.\nThe game goes on as it was.")
-                            .arg(QDir::toNativeSeparators(path), why));
+                            .arg(QuotedName(path), why));
     return false;
   }
   return true;
@@ -181,7 +178,7 @@ bool TimeTravel::SaveState(int slot) {
 
 bool TimeTravel::LoadState(int slot) {
   if (slot < 1 || slot > kSlots) return false;
-  if (!QFile::exists(SlotPath(slot))) {
+  if (!UserFileExists(SlotPath(slot))) {
     Message(kLoadTitle, QStringLiteral("State %1 is empty: nothing was loaded.").arg(slot));
     return false;
   }
@@ -192,15 +189,20 @@ bool TimeTravel::LoadState(int slot) {
 }
 
 bool TimeTravel::LoadFile(const QString& path, const QString& what) {
-  const QString shown = QDir::toNativeSeparators(path);
-  QFile file(path);
-  std::string error;
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString().toStdString();
-  } else if (file.size() > PlayCore::kLargestState) {
-    error = "it is far too large for a saved state";
-  } else {
-    clock_.Core().LoadState(file.readAll().toStdString(), what.toStdString(), error);
+  // -1 while a big file is read off the window's thread.
+  auto loaded = std::make_shared<int>(-1);
+  ReadUserFileSoon(path, PlayCore::kLargestState, "a saved state", this,
+                   [this, path, what, loaded](const QByteArray& bytes, const QString& reason) {
+                     *loaded = LoadBytes(path, what, bytes, reason) ? 1 : 0;
+                   });
+  return *loaded != 0;
+}
+
+bool TimeTravel::LoadBytes(const QString& path, const QString& what, const QByteArray& bytes, const QString& reason) {
+  const QString shown = QuotedName(path);
+  std::string error = reason.toStdString();
+  if (error.empty()) {
+    clock_.Core().LoadState(bytes.toStdString(), what.toStdString(), error);
   }
   if (!error.empty()) {
     Message(kLoadTitle,
@@ -216,7 +218,7 @@ void TimeTravel::AtExit() {
 }
 
 bool TimeTravel::ContinueLast() {
-  if (!QFile::exists(KeptPath())) {
+  if (!UserFileExists(KeptPath())) {
     Message(kLoadTitle, QStringLiteral("No game was kept at the last exit."));
     return false;
   }

@@ -6,6 +6,7 @@
 // none is used nothing here acts.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -74,6 +75,8 @@ class TimeTravel : public QObject, public PlayView {
   bool SaveState(int slot);
   // Loads a slot: the game there goes on from its end, paused; false with a
   // message (and nothing changed) when the file is no state of this game.
+  // A big file is read off the window's thread: true then means it is being
+  // read, and it loads (or its message comes) once it is.
   bool LoadState(int slot);
   bool LoadFile(const QString& path, const QString& what);
   int LastSlot() const { return lastSlot_; }
@@ -108,6 +111,8 @@ class TimeTravel : public QObject, public PlayView {
   void Released(int key);
   void RefreshSlots();
   bool WriteState(const QString& path, const std::string& text);
+  // The file's bytes read (or the reason they could not be): loaded, or told.
+  bool LoadBytes(const QString& path, const QString& what, const QByteArray& bytes, const QString& reason);
   void Message(const QString& title, const QString& text) const;
 
   TForm1& form_;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -15,6 +14,7 @@
 #include <cstring>
 
 #include "fd_output.h"
+#include "file_door.h"
 #include "shown_name.h"
 
 namespace vinelark {
@@ -42,13 +42,8 @@ bool TraceFile::Open(const QString& path, QString& reason) {
   std::signal(SIGXFSZ, SIG_IGN);
   // Not blocking: a pipe with no reader fails here instead of waiting for
   // one before any window shows, and later writes never wait either.
-  fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    const int error = errno;
-    reason = error == ENXIO ? QStringLiteral("it is a pipe that no program reads")
-                            : QString::fromLocal8Bit(std::strerror(error));
-    return false;
-  }
+  fd_ = OpenUserStream(path, reason);
+  if (fd_ < 0) return false;
   output_ = std::make_unique<FdOutput>(fd_, false);
   // Whatever one turn of the event loop printed goes out in one write.
   output_->SetLimit(kLargestPending);

@@ -1,4 +1,7 @@
-// The --trace file. It is opened without waiting for a reader (a pipe no
+// The --trace file: a regular file, a new one, a pipe, a terminal, or a
+// descriptor the program was given by its name (/dev/stdout); never
+// through a name that is itself a link, nor to a device that is no stream.
+// It is opened without waiting for a reader (a pipe no
 // program reads is refused at once) and written without ever holding up
 // the window: what the file does not take at once waits in memory and goes
 // out when it can. A trace that cannot be written (a full disk, a reader

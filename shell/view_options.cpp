@@ -11,18 +11,18 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMenu>
-#include <QMessageBox>
 
 #include <iterator>
 
 #include "Unit1.h"
 #include "assets.h"
 #include "engine.h"
+#include "file_door.h"
 #include "key_map.h"
 #include "popup_menu.h"
+#include "plain_message.h"
 #include "shown_name.h"
 #include "user_files.h"
-#include "whole_file.h"
 
 namespace vinelark {
 namespace {
@@ -57,7 +57,7 @@ ViewOptions::ViewOptions(TForm1& form, SettingsStore& settings, Hooks hooks)
     };
   }
   if (!hooks_.tell) {
-    hooks_.tell = [this](const QString& text) { QMessageBox::warning(&form_, QStringLiteral("Save picture"), text); };
+    hooks_.tell = [this](const QString& text) { ShowPlainWarning(&form_, QStringLiteral("Save picture"), text); };
   }
   // A missing or unusable value leaves the default, and nothing is written.
   const int zoom = ZoomIndexOf(settings_.ReadInteger("Zoom", 100));

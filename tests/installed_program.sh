@@ -133,4 +133,13 @@ save_game() {
 saved_as() {
   saved="$(ls $1 2>/dev/null | sed -n 1p || true)"
   [ -n "$saved" ]
+# The picture a trace ends on: every segment and digit line applied in
+# order (a digit position's shown flag and its picture apart), the lit and
+# shown ones listed with the digits' pictures.
+final_picture() {
+  awk 'NF == 3 && $2 ~ /^Im_/ {
+         part = ($3 == "shown" || $3 == "hidden") ? " shown" : (($3 == "on" || $3 == "off") ? "" : " picture")
+         state[$2 part] = $3
+       }
+       END { for (n in state) if (state[n] != "off" && state[n] != "hidden" && state[n] != "blank") print n, state[n] }' "$1" | sort
 }

@@ -27,6 +27,7 @@ run exit_time.sh 5 0
 run exit_time.sh 5 2
 run big_playback.sh
 run gamepad_mappings.sh 15
+run hostile_slots.sh 6
 run web.sh 10
 run web_time_travel.sh
 exit $status

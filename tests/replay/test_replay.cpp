@@ -2,6 +2,7 @@
 // scenes, the first faller and the time bar.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -352,6 +353,46 @@ TEST(ReplayProgram, ATraceThatCannotBeWrittenIsExitOneWithTheReason) {
   EXPECT_EQ(err, "vinelark-replay: cannot write the trace: No space left on device\n");
 }
 
+// A reader that takes the first line and goes away (| head -1): the replay
+// ends quietly with 0, never killed by SIGPIPE mid-line, and says nothing.
+TEST(Replay, AReaderThatGoesAwayEndsItQuietly) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vinelark-replay-head-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string cmd = "set -o pipefail; '" + std::string(VINELARK_REPLAY_BIN) + "' '" + VINELARK_RECORDINGS_DIR +
+                          "/a_levels_to_12_and_back_to_9.txt' 2> '" + (dir / "err.txt").string() + "' | head -1 > '" +
+                          (dir / "out.txt").string() + "'";
+  const int status = std::system(("bash -c \"" + cmd + "\"").c_str());
+  std::ifstream errFile(dir / "err.txt");
+  const std::string err{std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>()};
+  std::ifstream outFile(dir / "out.txt");
+  std::string first;
+  std::getline(outFile, first);
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "128 + 13 is a death by SIGPIPE; " << err;
+  EXPECT_EQ(err, "");
+  EXPECT_FALSE(first.empty());
+}
+
+// A pipe is refused at once, writer or none: it is never waited for.
+TEST(Replay, APipeIsRefusedAtOnce) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vinelark-replay-fifo-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string fifo = (dir / "game.txt").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string cmd =
+      "timeout 60 '" + std::string(VINELARK_REPLAY_BIN) + "' '" + fifo + "' 2> '" + (dir / "err.txt").string() + "'";
+  const int status = std::system(cmd.c_str());
+  std::ifstream errFile(dir / "err.txt");
+  const std::string err{std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>()};
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "124 is a wait timeout(1) ended; " << err;
+  EXPECT_NE(err.find("is not a regular file: a device or a pipe is not read"), std::string::npos) << err;
+}
+
 // Files the program must refuse with exit 2 and a message naming the
 // problem; timeout(1) ends one that would hang.
 struct BadFile {
@@ -397,8 +438,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ReplayBadFile,
                                                    "line 2: time 1234567890123456789 is beyond 24 hours"},
                                            BadFile{"ALineTooLong", "random " + std::string(3 << 20, '1') + "\n", "",
                                                    "line 1: longer than 1048576 bytes"},
-                                           // Endless: bounded whatever the file says.
-                                           BadFile{"DevZero", "", "/dev/zero", "line 1: longer than 1048576 bytes"},
+                                           // A device is never read: it may not end.
+                                           BadFile{"DevZero", "", "/dev/zero", "'/dev/zero' is not a regular file"},
                                            BadFile{"AFolder", "", "/tmp", "'/tmp' is a folder"},
                                            // Opens, but every read fails.
                                            BadFile{"ReadFails", "", "/proc/self/mem", "cannot be read"},

@@ -14,16 +14,6 @@ shot() { [ -z "$shots" ] || import -window root -crop 516x579+$mx+$my +repage "$
 . "$(dirname "$0")/../xvfb.sh"
 . "$(dirname "$0")/../installed_program.sh"
 installed_run "$build"
-# The picture a trace ends on: every segment and digit line applied in
-# order (a digit position's shown flag and its picture apart), the lit and
-# shown ones listed with the digits' pictures.
-final_picture() {
-  awk 'NF == 3 && $2 ~ /^Im_/ {
-         part = ($3 == "shown" || $3 == "hidden") ? " shown" : (($3 == "on" || $3 == "off") ? "" : " picture")
-         state[$2 part] = $3
-       }
-       END { for (n in state) if (state[n] != "off" && state[n] != "hidden") print n, state[n] }' "$1" | sort
-}
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
 launch_with --trace live.trace

@@ -6,19 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -26,6 +30,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Unit1.h"
@@ -40,12 +45,16 @@
 #include "recorded_run.h"
 #include "replay_codec.h"
 #include "replay_run.h"
+#include "resident_memory.h"
 #include "script_player.h"
 #include "settings_store.h"
+#include "shown_name.h"
 #include "small_disk.h"
 #include "sound_player.h"
+#include "state_file.h"
 #include "test_doubles.h"
 #include "time_travel.h"
+#include "trace_file.h"
 
 namespace vinelark {
 namespace {
@@ -492,28 +501,29 @@ const NotAFile kNotFiles[] = {
        ::mkfifo((dir + "/game.txt").c_str(), 0600);
        return dir + "/game.txt";
      },
-     "is not a recorded game: only a file is played back, not a device or a pipe."},
-    {"dev_zero", [](const std::string&) { return std::string("/dev/zero"); }, "not a device or a pipe"},
-    {"dev_urandom", [](const std::string&) { return std::string("/dev/urandom"); }, "not a device or a pipe"},
+     "': it is a pipe, not a regular file."},
+    {"dev_zero", [](const std::string&) { return std::string("/dev/zero"); }, "it is a device, not a regular file"},
+    {"dev_urandom", [](const std::string&) { return std::string("/dev/urandom"); },
+     "it is a device, not a regular file"},
     {"link_to_dev_zero",
      [](const std::string& dir) {
        fs::create_symlink("/dev/zero", dir + "/zero.txt");
        return dir + "/zero.txt";
      },
-     "not a device or a pipe"},
+     "it is a device, not a regular file"},
     {"folder",
      [](const std::string& dir) {
        fs::create_directory(dir + "/games");
        return dir + "/games";
      },
-     "is a folder, not a recorded game."},
+     "': it is a folder."},
     {"over_256_MB",
      [](const std::string& dir) {
        std::ofstream(dir + "/sparse.txt") << "0 power\n";
        fs::resize_file(dir + "/sparse.txt", 300LL * 1024 * 1024);  // takes no room
        return dir + "/sparse.txt";
      },
-     "is too large for a recorded game (over 256 MB)."},
+     "it is far too large for a recorded game (over 256 MB)."},
 };
 
 class KeptNotAFile : public Kept, public ::testing::WithParamInterface<NotAFile> {};
@@ -635,7 +645,7 @@ const FailedSave kFailedSaves[] = {
        fs::create_symlink(device, dir + "/linked.txt");
        return dir + "/linked.txt";
      },
-     "not a regular file", false},
+     "it is a link, and a file is never written through a link", false},
     {"fifo",
      [](const std::string& dir) {
        ::mkfifo((dir + "/pipe.txt").c_str(), 0600);
@@ -1015,6 +1025,339 @@ TEST_F(Travel, TheTimeTravelKeysAreTheOnesTheUserChose) {
   QTest::keyRelease(&form, Qt::Key_R);
   EXPECT_FALSE(program.Travel().Rewinding());
   EXPECT_EQ(clock.Now(), from - 1000);
+}
+
+// --- Every file through one door --------------------------------------------
+
+// What a file the user names, or a slot, may be when it is no file of ours.
+enum class Kind { LinkToOutsideFile, LinkToDevice, Device, Fifo, Folder, DanglingLink };
+
+struct HostileKind {
+  const char* name;
+  Kind kind;
+};
+
+// A device that never ends when read: /dev/zero's numbers, made in the
+// test's own folder, so a write that replaced it would show.
+bool ZeroNode(const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0; }
+
+// Puts the kind at path; what a link points to lies in outside. False where
+// device nodes cannot be made.
+bool Place(Kind kind, const std::string& path, const std::string& outside) {
+  switch (kind) {
+    case Kind::LinkToOutsideFile:
+      std::ofstream(outside + "/secret.txt") << "root:secret:19000:0:99999:7:::\n";
+      fs::create_symlink(outside + "/secret.txt", path);
+      return true;
+    case Kind::LinkToDevice:
+      if (!ZeroNode(outside + "/zero")) return false;
+      fs::create_symlink(outside + "/zero", path);
+      return true;
+    case Kind::Device: return ZeroNode(path);
+    case Kind::Fifo: return ::mkfifo(path.c_str(), 0600) == 0;
+    case Kind::Folder: return fs::create_directory(path);
+    case Kind::DanglingLink: fs::create_symlink(outside + "/made-by-us.txt", path); return true;
+  }
+  return false;
+}
+
+// The path and everything outside, as they stand.
+std::string Standing(const std::string& path, const std::string& outside) {
+  std::string s = path + ": " + Holding(path) + "\n";
+  for (const auto& entry : fs::directory_iterator(outside))
+    s += entry.path().string() + ": " + Holding(entry.path()) + "\n";
+  return s;
+}
+
+class Table;
+
+// One way a file is reached: where it lies, and what is done to it. What
+// the user is told comes back in told.
+struct Way {
+  const char* name;
+  QString (*where)(Table&);
+  void (*go)(Table&, const QString& path, std::vector<std::string>& told);
+  bool tells;  // a refusal is told (start-up says nothing: it reads no file)
+};
+
+class Table : public Travel, public ::testing::WithParamInterface<std::tuple<Way, HostileKind>> {
+ public:
+  QString Slot() { return travel.SlotPath(1); }
+  QString KeptFile() { return travel.KeptPath(); }
+  QString Named() { return Temp("named.txt"); }
+  TimeTravel& Travelling() { return travel; }
+  std::vector<std::string>& Messages() { return messages; }
+  Program::Desktop DesktopForTest() { return rig.Desktop(); }
+  Program& TheProgram() { return program; }
+};
+
+std::vector<std::string> Said(Table& t, const std::function<void()>& act) {
+  t.Messages().clear();
+  act();
+  return t.Messages();
+}
+
+const Way kWays[] = {
+    {"save_state", [](Table& t) { return t.Slot(); },
+     [](Table& t, const QString&, std::vector<std::string>& told) {
+       told = Said(t, [&] { EXPECT_FALSE(t.Travelling().SaveState(1)); });
+     },
+     true},
+    {"load_state", [](Table& t) { return t.Slot(); },
+     [](Table& t, const QString&, std::vector<std::string>& told) {
+       told = Said(t, [&] { EXPECT_FALSE(t.Travelling().LoadState(1)); });
+     },
+     true},
+    {"start_up", [](Table& t) { return t.Slot(); },
+     [](Table& t, const QString& path, std::vector<std::string>& told) {
+       // Every slot and the kept game of that kind: the dialog comes, the
+       // menu opens, and no file is read before it does.
+       const fs::file_status kind = fs::symlink_status(path.toStdString());
+       for (const QString& other : {t.Travelling().SlotPath(2), t.KeptFile()}) {
+         if (fs::is_fifo(kind)) {
+           ::mkfifo(other.toStdString().c_str(), 0600);
+         } else if (fs::is_character_file(kind)) {
+           ZeroNode(other.toStdString());
+         } else {
+           fs::copy(path.toStdString(), other.toStdString(), fs::copy_options::copy_symlinks);
+         }
+       }
+       told = Said(t, [&] {
+         Program next(QString(), t.DesktopForTest());
+         EXPECT_TRUE(next.Splash().isVisible());
+         next.Travel().RefreshSlotsForTest();
+         EXPECT_TRUE(next.Travel().PM_LoadSlot[0]->text().startsWith(QStringLiteral("1: ")));
+       });
+       fs::remove(t.Travelling().SlotPath(2).toStdString());
+       fs::remove_all(t.KeptFile().toStdString());
+     },
+     false},
+    {"keep_at_exit", [](Table& t) { return t.KeptFile(); },
+     [](Table& t, const QString&, std::vector<std::string>& told) {
+       t.Travelling().PM_KeepAtExit->setChecked(true);
+       told = Said(t, [&] { t.Travelling().AtExit(); });
+     },
+     true},
+    {"continue", [](Table& t) { return t.KeptFile(); },
+     [](Table& t, const QString&, std::vector<std::string>& told) {
+       told = Said(t, [&] { EXPECT_FALSE(t.Travelling().ContinueLast()); });
+     },
+     true},
+    {"save_this_game", [](Table& t) { return t.Named(); },
+     [](Table& t, const QString& path, std::vector<std::string>& told) {
+       told = Said(t, [&] { EXPECT_FALSE(t.TheProgram().Keeper().SaveTo(path)); });
+     },
+     true},
+    {"save_picture", [](Table& t) { return t.Named(); },
+     [](Table& t, const QString& path, std::vector<std::string>& told) {
+       QString error;
+       EXPECT_FALSE(t.TheProgram().View().SavePictureTo(path, &error));
+       told = {error.toStdString()};
+     },
+     true},
+    {"trace", [](Table& t) { return t.Named(); },
+     [](Table&, const QString& path, std::vector<std::string>& told) {
+       TraceFile trace;
+       QString reason;
+       EXPECT_FALSE(trace.Open(path, reason));
+       // As the program says it, on standard error.
+       told = {QStringLiteral("cannot write the trace to %1: %2").arg(QuotedName(path), reason).toStdString()};
+     },
+     true},
+    {"play", [](Table& t) { return t.Named(); },
+     [](Table& t, const QString& path, std::vector<std::string>& told) {
+       told = Said(t, [&] { EXPECT_FALSE(t.TheProgram().Keeper().PlayBack(path)); });
+       EXPECT_FALSE(t.TheProgram().Keeper().Reading());
+     },
+     true},
+};
+
+void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
+void PrintTo(const HostileKind& k, std::ostream* os) { *os << k.name; }
+
+const HostileKind kKinds[] = {
+    {"link_to_an_outside_file", Kind::LinkToOutsideFile},
+    {"link_to_a_device", Kind::LinkToDevice},
+    {"device", Kind::Device},
+    {"fifo", Kind::Fifo},
+    {"folder", Kind::Folder},
+    {"dangling_link", Kind::DanglingLink},
+};
+
+TEST_P(Table, NothingOutsideChangesNothingWaitsAndTheRefusalNamesTheFile) {
+  const auto& [way, kind] = GetParam();
+  StartGame();
+  Play(3);
+  const QString path = way.where(*this);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QTemporaryDir outside;
+  if (!Place(kind.kind, path.toStdString(), outside.path().toStdString())) {
+    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  }
+  const std::string before = Standing(path.toStdString(), outside.path().toStdString());
+  const long kb = ResidentKb();
+  std::vector<std::string> told;
+  way.go(*this, path, told);  // a wait here is a hang: the test's time limit ends it
+  EXPECT_EQ(Standing(path.toStdString(), outside.path().toStdString()), before);
+  EXPECT_LT(ResidentKb() - kb, 64 * 1024) << "kB more in memory";
+  if (!way.tells) {
+    EXPECT_TRUE(told.empty()) << told.front();
+    return;
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(QuotedName(path).toStdString()), std::string::npos) << told[0];
+  EXPECT_NE(engine.State().GameState, GameState::Off) << "the game goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Door, Table, ::testing::Combine(::testing::ValuesIn(kWays), ::testing::ValuesIn(kKinds)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// The states folder on a disk that fills up (through a link, as a folder
+// on the way may be): a failed save leaves the old slot and the kept game
+// whole and says so once, for a state smaller than Qt's write buffer
+// (16 KiB) and for a larger one.
+TEST_F(Travel, AFullDiskLeavesTheOldSlotAndTheKeptGameWholeAndSaysSo) {
+  SmallDisk disk(1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+  fs::create_directory(disk.Path("states"));
+  fs::create_symlink(disk.Path("states"), travel.StatesFolder().toStdString());
+  const std::string old(97834, 'o');
+  for (const QString& p : {travel.SlotPath(1), travel.KeptPath()}) std::ofstream(p.toStdString()) << old;
+  travel.PM_KeepAtExit->setChecked(true);
+  StartGame();
+  constexpr size_t kQtBuffer = 16 * 1024;
+  for (const bool larger : {false, true}) {
+    SCOPED_TRACE(larger ? "a state larger than the buffer" : "a state smaller than the buffer");
+    Play(3);
+    // Its size, saved where there is room.
+    for (int i = 0; i < 200; ++i) {
+      ASSERT_TRUE(travel.SaveState(2));
+      if (!larger || fs::file_size(travel.SlotPath(2).toStdString()) > kQtBuffer) break;
+      Play(5);
+      // Every game since the power-on is in the state: a new one when this ends.
+      if (engine.State().GameState != GameState::GameA) Click("Puls_Start", true);
+    }
+    ASSERT_EQ(engine.State().GameState, GameState::GameA) << "a game in play is kept at exit";
+    const auto size = fs::file_size(travel.SlotPath(2).toStdString());
+    EXPECT_EQ(size > kQtBuffer, larger) << size << " bytes";
+    fs::remove(travel.SlotPath(2).toStdString());
+    disk.FillLeaving(0);
+
+    messages.clear();
+    EXPECT_FALSE(travel.SaveState(1));
+    travel.AtExit();
+    ASSERT_EQ(messages.size(), 2u) << "one message for each: " << (messages.empty() ? "" : messages[0]);
+    for (const auto& [message, p] :
+         {std::pair{messages[0], travel.SlotPath(1)}, std::pair{messages[1], travel.KeptPath()}}) {
+      EXPECT_NE(message.find(QuotedName(p).toStdString()), std::string::npos) << message;
+      EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+      EXPECT_EQ(ReadAll(p.toStdString()), old) << p.toStdString();
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk.Path("states")), fs::directory_iterator()), 2)
+        << "a temporary file was left behind";
+    fs::remove(disk.Path("filler"));
+  }
+}
+
+// A file's name with markup in it is shown as it is, never as a heading.
+TEST_F(Travel, AMessageShowsTheFilesNameAsText) {
+  Program::Desktop d = rig.Desktop();
+  d.timeTravel.message = nullptr;  // the real message box
+  d.trace = nullptr;
+  Program plain(QString(), d);
+  Qt::TextFormat format = Qt::RichText;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    format = box->textFormat();
+    text = box->text();
+    box->accept();
+  });
+  const QString name = Temp("<h1><font color=red>BIG<b>x.txt");
+  EXPECT_FALSE(plain.Travel().LoadFile(name, QStringLiteral("load")));
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_TRUE(text.contains(QuotedName(name))) << text.toStdString();
+}
+
+// --- The trace under load ---------------------------------------------------
+
+// The lines of a trace before game millisecond `before`.
+std::string LinesBefore(const std::string& trace, int64_t before) {
+  std::istringstream in(trace);
+  std::string kept;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && std::stoll(line) < before) {
+      kept += line + "\n";
+    }
+  }
+  return kept;
+}
+
+// The trace holds every millisecond the game's clock has passed, without
+// waiting for the next change of the screen (which a miss holds still for
+// seconds) nor for the end of the run: a run ended by a signal, or one
+// whose end was cut short, loses no line but those of the very last one.
+TEST_F(Travel, EveryMillisecondPassedIsInTheTraceBeforeTheRunEnds) {
+  StartGame();
+  for (int round = 0; round < 12; ++round) {
+    Play(1);
+    Step(137 * round);
+    ASSERT_TRUE(keeper.SaveTo(Temp("so-far.txt")));
+    const int64_t now = clock.Now();
+    ASSERT_EQ(LinesBefore(liveTrace.str(), now), LinesBefore(Replayed(ReadAll(Temp("so-far.txt").toStdString())), now))
+        << "round " << round << ", at " << now << " ms";
+  }
+}
+
+// Quitting, the trace is written out before anything that may end the
+// process at once (a sound library slow to let go ends it there), with the
+// last millisecond in it.
+TEST_F(Travel, TheTraceIsWrittenOutBeforeTheProcessMayEnd) {
+  Program::Desktop d = rig.Desktop();
+  std::ostringstream trace;
+  d.trace = &trace;
+  std::string atEnd;
+  d.endTrace = [&] { atEnd = trace.str(); };
+  Program next(QString(), d);
+  QTest::mouseClick(next.Splash().Puls_Play, Qt::LeftButton);
+  now += 1000;
+  ASSERT_TRUE(next.Clock().Send({Input::Kind::Power}));
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  EXPECT_EQ(next.Exec(), 0);
+  EXPECT_NE(atEnd.find(std::to_string(next.UserEngine().Clock().Now()) + " "), std::string::npos)
+      << "the power-on's millisecond is missing:\n"
+      << atEnd;
+}
+
+// A state over 1 MB (hours of presses) is read off the window's thread:
+// the call returns at once, the user's game goes on, and the state loads
+// once it is read.
+TEST_F(Travel, ABigStateIsReadWhileTheWindowAnswers) {
+  StartGame();
+  Play(2);
+  std::string text;
+  for (const std::string& line : StateComments({'A', 0, "2026-12-30 12:00"})) text += "# " + line + "\n";
+  text += "sound off\nrandom";
+  for (int i = 0; i < 20000; ++i) text += " " + std::to_string(i % 7);
+  text += "\n0 power\n300 start down\n1000 start up\n";
+  int64_t t = 1200;
+  for (; text.size() < 3u * 1024 * 1024; t += 20) {
+    text += std::to_string(t) + " key Left down\n" + std::to_string(t + 10) + " key Left up\n";
+  }
+  text += std::to_string(t) + " end\n";
+  QDir().mkpath(travel.StatesFolder());
+  std::ofstream(travel.SlotPath(3).toStdString(), std::ios::binary) << SealState(text);
+  const int64_t before = clock.Now();
+  ASSERT_TRUE(travel.LoadState(3));
+  EXPECT_EQ(clock.Now(), before) << "loaded inside the call: the window waited for it";
+  EXPECT_FALSE(program.Paused()) << "the user's game goes on while the file is read";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program.Paused(); }, 60000));
+  EXPECT_EQ(clock.Now(), t);
+  EXPECT_EQ(form.Sign(), QStringLiteral("Loaded: P plays on"));
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace
