@@ -19,8 +19,8 @@
 #include "engine.h"
 #include "file_door.h"
 #include "key_map.h"
-#include "popup_menu.h"
 #include "plain_message.h"
+#include "popup_menu.h"
 #include "shown_name.h"
 #include "user_files.h"
 

@@ -133,6 +133,7 @@ save_game() {
 saved_as() {
   saved="$(ls $1 2>/dev/null | sed -n 1p || true)"
   [ -n "$saved" ]
+}
 # The picture a trace ends on: every segment and digit line applied in
 # order (a digit position's shown flag and its picture apart), the lit and
 # shown ones listed with the digits' pictures.
