@@ -13,8 +13,30 @@
 
 namespace vinelark {
 
+constexpr uint32_t PadButton(unsigned id) { return 1u << id; }
+
+// A game played by a busy thumb: power on, start, then walks, jumps and
+// climbs held for a while (so keys repeat), changing every few frames.
+inline uint32_t BusyThumb(int64_t frame) {
+  if (frame < 5) return frame < 2 ? PadButton(RETRO_DEVICE_ID_JOYPAD_Y) : 0;
+  if (frame < 20) return frame < 12 ? PadButton(RETRO_DEVICE_ID_JOYPAD_START) : 0;
+  static const uint32_t moves[] = {
+      PadButton(RETRO_DEVICE_ID_JOYPAD_LEFT),
+      PadButton(RETRO_DEVICE_ID_JOYPAD_LEFT) | PadButton(RETRO_DEVICE_ID_JOYPAD_B),
+      0,
+      PadButton(RETRO_DEVICE_ID_JOYPAD_UP),
+      PadButton(RETRO_DEVICE_ID_JOYPAD_RIGHT),
+      PadButton(RETRO_DEVICE_ID_JOYPAD_A),
+      PadButton(RETRO_DEVICE_ID_JOYPAD_DOWN),
+  };
+  const int64_t step = (frame * 7919) / 97;  // changes every 12 frames or so, irregularly
+  return moves[step % 7];
+}
+
 class RetroFrontend {
  public:
+  // Off, the pictures are counted but not kept (for measuring the core alone).
+  bool keepPictures = true;
   // Joypad ids held, as a bit per RETRO_DEVICE_ID_JOYPAD_*.
   uint32_t buttons = 0;
   int16_t stickX = 0, stickY = 0;
@@ -139,6 +161,7 @@ class RetroFrontend {
       return;
     }
     ++f.picturesSent;
+    if (!f.keepPictures) return;
     f.width = width;
     f.height = height;
     f.picture.resize(size_t(width) * height);

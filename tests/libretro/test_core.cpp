@@ -32,7 +32,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // The RetroPad's buttons for the desktop's controls.
-unsigned PadButton(const Input& input) {
+unsigned ButtonOf(const Input& input) {
   switch (input.kind) {
     case Input::Kind::KeyDown:
     case Input::Kind::KeyUp:
@@ -86,7 +86,7 @@ struct PadGame {
     std::vector<Change> changes;
     uint32_t held = 0;
     for (const TimedInput timed : script.inputs) {
-      const unsigned b = PadButton(timed.input);
+      const unsigned b = ButtonOf(timed.input);
       if (b == 99) continue;
       const Input::Kind kind = timed.input.kind;
       const bool down = kind == Input::Kind::KeyDown || kind == Input::Kind::StartDown;
@@ -167,8 +167,9 @@ TEST_P(RecordedGame, EveryFrameIsTheReplaysPictureAndSoundAtItsMillisecond) {
   for (int i = 0; i < 200'000; ++i) recorded.randoms.push_back(int64_t(SplitMix(bits) % 1000));
   const PadGame game(recorded);
 
-  // The size and look of the core's options, one game at each.
-  const int zoom = int(std::hash<std::string>{}(GetParam()) % 3) + 1;
+  // The size and look of the core's options vary from game to game; the
+  // long games at 1x, which is quickest to compare.
+  const int zoom = recorded.EndMs() > 180'000 ? 1 : int(std::hash<std::string>{}(GetParam()) % 3) + 1;
   const UnlitLook unlit = static_cast<UnlitLook>(std::hash<std::string>{}(GetParam() + "u") % 3);
   RetroFrontend f(VINELARK_CORE);
   f.sizeOption = std::to_string(zoom) + "x";

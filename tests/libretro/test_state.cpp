@@ -14,26 +14,6 @@
 namespace vinelark {
 namespace {
 
-constexpr uint32_t Button(unsigned id) { return 1u << id; }
-
-// A game played by a busy thumb: power on, start, then walks, jumps and
-// climbs held for a while (so keys repeat), changing every few frames.
-uint32_t Thumb(int64_t frame) {
-  if (frame < 5) return frame < 2 ? Button(RETRO_DEVICE_ID_JOYPAD_Y) : 0;
-  if (frame < 20) return frame < 12 ? Button(RETRO_DEVICE_ID_JOYPAD_START) : 0;
-  static const uint32_t moves[] = {
-      Button(RETRO_DEVICE_ID_JOYPAD_LEFT),
-      Button(RETRO_DEVICE_ID_JOYPAD_LEFT) | Button(RETRO_DEVICE_ID_JOYPAD_B),
-      0,
-      Button(RETRO_DEVICE_ID_JOYPAD_UP),
-      Button(RETRO_DEVICE_ID_JOYPAD_RIGHT),
-      Button(RETRO_DEVICE_ID_JOYPAD_A),
-      Button(RETRO_DEVICE_ID_JOYPAD_DOWN),
-  };
-  const int64_t step = (frame * 7919) / 97;  // changes every 12 frames or so, irregularly
-  return moves[step % 7];
-}
-
 // Each frame's picture and sound, as check sums.
 struct Played {
   std::vector<uint64_t> pictures;
@@ -50,7 +30,7 @@ uint64_t Sum(const std::vector<T>& values) {
 Played Play(RetroFrontend& f, int64_t from, int64_t frames) {
   Played run;
   for (int64_t i = 0; i < frames; ++i) {
-    f.buttons = Thumb(from + i);
+    f.buttons = BusyThumb(from + i);
     f.Frame();
     run.pictures.push_back(Sum(f.picture));
     run.sounds.push_back(Sum(f.sound));
@@ -124,14 +104,18 @@ TEST(CoreSaveRam, TheHiScoresAreReadAtTheFirstFrameAndKeptThroughAReset) {
   std::memcpy(f.memory_data(RETRO_MEMORY_SAVE_RAM), stored, sizeof stored);
   // Power on, start held: the hi-score of game A shows, with its zeros.
   for (int64_t frame = 0; frame < 40; ++frame) {
-    f.buttons = frame < 3 ? Button(RETRO_DEVICE_ID_JOYPAD_Y) : frame < 10 ? 0 : Button(RETRO_DEVICE_ID_JOYPAD_START);
+    f.buttons = frame < 3    ? PadButton(RETRO_DEVICE_ID_JOYPAD_Y)
+                : frame < 10 ? 0
+                             : PadButton(RETRO_DEVICE_ID_JOYPAD_START);
     f.Frame();
   }
   const std::vector<uint32_t> heldShowsA = f.picture;
   f.reset();
   EXPECT_EQ(std::string(static_cast<const char*>(f.memory_data(RETRO_MEMORY_SAVE_RAM))), stored);
   for (int64_t frame = 0; frame < 40; ++frame) {
-    f.buttons = frame < 3 ? Button(RETRO_DEVICE_ID_JOYPAD_Y) : frame < 10 ? 0 : Button(RETRO_DEVICE_ID_JOYPAD_START);
+    f.buttons = frame < 3    ? PadButton(RETRO_DEVICE_ID_JOYPAD_Y)
+                : frame < 10 ? 0
+                             : PadButton(RETRO_DEVICE_ID_JOYPAD_START);
     f.Frame();
   }
   EXPECT_EQ(f.picture, heldShowsA);
@@ -141,7 +125,9 @@ TEST(CoreSaveRam, TheHiScoresAreReadAtTheFirstFrameAndKeptThroughAReset) {
   std::memset(f.memory_data(RETRO_MEMORY_SAVE_RAM), 0, RetroCore::kSaveRamSize);
   std::memcpy(f.memory_data(RETRO_MEMORY_SAVE_RAM), other, sizeof other);
   for (int64_t frame = 0; frame < 40; ++frame) {
-    f.buttons = frame < 3 ? Button(RETRO_DEVICE_ID_JOYPAD_Y) : frame < 10 ? 0 : Button(RETRO_DEVICE_ID_JOYPAD_START);
+    f.buttons = frame < 3    ? PadButton(RETRO_DEVICE_ID_JOYPAD_Y)
+                : frame < 10 ? 0
+                             : PadButton(RETRO_DEVICE_ID_JOYPAD_START);
     f.Frame();
   }
   EXPECT_NE(f.picture, heldShowsA);
