@@ -4,6 +4,8 @@
 # player would (power, start, a few steps), and takes a screenshot of the
 # core's picture at the last of its frames (--max-frames-ss).
 # Usage: scripts/retroarch_screenshot.sh BUILD_DIR [OUT_DIR=docs] [SIZE=1] [UNLIT=faint]
+# With FRAMES=N in the environment it runs N frames and touches no key (the
+# unit stays off), for the test that holds the shot against the renderer.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 out="$(mkdir -p "${2:-docs}" && cd "${2:-docs}" && pwd)"
@@ -45,7 +47,7 @@ input_player1_up = "up"
 CFG
 printf 'vinelark_size = "%sx"\nvinelark_unlit = "%s"\n' "$size" "$unlit" >"$work/options.cfg"
 
-frames=690  # 11.5 s of the game: a climb under way
+frames="${FRAMES:-690}"  # 11.5 s of the game: a climb under way
 retroarch --config="$work/retroarch.cfg" -L "$core" --max-frames=$frames --max-frames-ss \
   --max-frames-ss-path="$work/shot.png" >"$work/retroarch.log" 2>&1 &
 ra=$!
@@ -57,14 +59,16 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$wid" ] || { cat "$work/retroarch.log"; echo "no RetroArch window"; exit 1; }
-xdotool mousemove --window "$wid" 100 100
-sleep 1
-xdotool keydown a; sleep 0.2; xdotool keyup a            # Y: power on
-sleep 0.5
-xdotool keydown Return; sleep 0.4; xdotool keyup Return  # Start: game A
-sleep 7                                                  # the start scene, then the climb
-xdotool keydown Left; sleep 0.2; xdotool keyup Left; sleep 0.6
-xdotool keydown x; sleep 0.2; xdotool keyup x            # A: jump
+if [ -z "${FRAMES:-}" ]; then
+  xdotool mousemove --window "$wid" 100 100
+  sleep 1
+  xdotool keydown a; sleep 0.2; xdotool keyup a            # Y: power on
+  sleep 0.5
+  xdotool keydown Return; sleep 0.4; xdotool keyup Return  # Start: game A
+  sleep 7                                                  # the start scene, then the climb
+  xdotool keydown Left; sleep 0.2; xdotool keyup Left; sleep 0.6
+  xdotool keydown x; sleep 0.2; xdotool keyup x            # A: jump
+fi
 wait "$ra" || { cat "$work/retroarch.log"; echo "RetroArch failed"; exit 1; }
 [ -s "$work/shot.png" ] || { cat "$work/retroarch.log"; echo "no screenshot"; exit 1; }
 cp "$work/shot.png" "$out/retroarch-core.png"
