@@ -244,6 +244,15 @@ void RetroCore::SetUnlit(UnlitLook unlit) {
   pictureChanged_ = renderer_->Draw(*engine_) || pictureChanged_;
 }
 
+void RetroCore::Reset() {
+  frames_ = 0;
+  pad_.Restore({});
+  mixer_.Restore({});
+  Build();
+  renderer_->Draw(*engine_);
+  pictureChanged_ = true;
+}
+
 void RetroCore::DrawFrom(DrawList draws) { random_->Give(std::move(draws)); }
 
 void RetroCore::RunFrame(PadInputs::Controls buttons, int stickX, int stickY) {

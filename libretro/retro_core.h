@@ -37,6 +37,10 @@ class RetroCore {
   void SetUnlit(UnlitLook unlit);
   int Zoom() const { return renderer_->Zoom(); }
 
+  // The unit taken out and put back: a new game from its first frame, the
+  // save RAM (in the same place) and the options kept.
+  void Reset();
+
   // The game draws these values first (each v gives v mod n), then its
   // own: for the tests, which play recorded games.
   void DrawFrom(DrawList draws);

@@ -148,11 +148,9 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
 RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
 
 RETRO_API void retro_reset(void) {
-  // Taken out and put back: the unit as it is made, its hi-scores kept.
+  // The save RAM stays where it is: a frontend may hold on to its address.
   if (!core) return;
-  std::vector<unsigned char> kept(core->SaveRam(), core->SaveRam() + RetroCore::kSaveRamSize);
-  MakeCore();
-  std::memcpy(core->SaveRam(), kept.data(), kept.size());
+  core->Reset();
   pictureSent = false;
 }
 

@@ -110,7 +110,9 @@ TEST(CoreSaveRam, TheHiScoresAreReadAtTheFirstFrameAndKeptThroughAReset) {
     f.Frame();
   }
   const std::vector<uint32_t> heldShowsA = f.picture;
+  void* const ram = f.memory_data(RETRO_MEMORY_SAVE_RAM);
   f.reset();
+  EXPECT_EQ(f.memory_data(RETRO_MEMORY_SAVE_RAM), ram) << "a frontend may keep the save RAM's address";
   EXPECT_EQ(std::string(static_cast<const char*>(f.memory_data(RETRO_MEMORY_SAVE_RAM))), stored);
   for (int64_t frame = 0; frame < 40; ++frame) {
     f.buttons = frame < 3    ? PadButton(RETRO_DEVICE_ID_JOYPAD_Y)
