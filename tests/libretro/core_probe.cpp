@@ -1,7 +1,8 @@
 // What a frame of the libretro core costs, loaded as a frontend loads it:
 // a busy game played for a minute of frames at every size and look of the
 // unlit segments, the picture handed over but not copied. A figure for
-// scripts/perf/libretro_core.sh.
+// scripts/perf/libretro_core.sh. With --sound FILE it writes the first
+// game's sound as raw 48 kHz stereo 16-bit samples, for sox.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,7 +11,8 @@
 
 #include "retro_frontend.h"
 
-int main() {
+int main(int argc, char** argv) {
+  std::FILE* sound = argc == 3 && std::string(argv[1]) == "--sound" ? std::fopen(argv[2], "wb") : nullptr;
   using Clock = std::chrono::steady_clock;
   constexpr int kFrames = 3600;
   for (const char* size : {"1x", "2x", "3x"}) {
@@ -31,6 +33,7 @@ int main() {
         const auto start = Clock::now();
         f.Frame();
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        if (sound != nullptr) std::fwrite(f.sound.data(), sizeof(int16_t), f.sound.size(), sound);
       }
       // The first frame takes the size option: the pictures are decoded then.
       const double first = us.front();
@@ -43,6 +46,8 @@ int main() {
           "size %s, unlit %-7s: %6.1f us a frame on average, median %5.1f, 99th percentile %6.1f, "
           "most %7.1f (the first, with the pictures decoded: %7.1f); %d of %d pictures sent\n",
           size, unlit, sum / double(n), us[n / 2], us[n * 99 / 100], us.back(), first, f.picturesSent, kFrames);
+      if (sound != nullptr) std::fclose(sound);
+      sound = nullptr;
     }
   }
   return 0;
