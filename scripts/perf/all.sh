@@ -29,5 +29,6 @@ run big_playback.sh
 run gamepad_mappings.sh 15
 run hostile_slots.sh 6
 run web.sh 10
+run libretro_core.sh
 run web_time_travel.sh
 exit $status
