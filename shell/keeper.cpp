@@ -54,9 +54,6 @@ const QString kSaveTitle = QStringLiteral("Save this game");
 
 char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
 
-// The score as the unit shows it: the readout adds a fixed 0.
-int ShownScore(const EngineFields& s) { return s.Score * 10; }
-
 bool MidGame(const EngineFields& s) { return s.GameState == GameState::GameA || s.GameState == GameState::GameB; }
 
 // The name proposed for a game saved at `when`.
