@@ -8,6 +8,8 @@
 # window manager still offers what was not asked for; openbox 3.6.1 takes
 # from a dialog only what a fixed size rules out (maximize, resize) and
 # fails the check when it offers those.
+# WM none: no window manager at all (no frames, no caption bars); the about
+# box is then closed by a click on it.
 # Usage: scripts/wm_screenshots.sh BUILD_DIR WM [OUT_DIR=docs]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -22,12 +24,13 @@ install_program "$build"
 case "$wm" in
   openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
   icewm) icewm >"$work/wm.log" 2>&1 & ;;
+  none) ;;
   *) fail "no such window manager" ;;
 esac
 # Up once it names its check window on the root ("no such atom on any window" before).
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-for _ in $(seq 100); do wm_up && break; sleep 0.1; done
-wm_up || fail "the window manager did not start: $(cat "$work/wm.log")"
+[ "$wm" = none ] || for _ in $(seq 100); do wm_up && break; sleep 0.1; done
+[ "$wm" = none ] || wm_up || fail "the window manager did not start: $(cat "$work/wm.log")"
 
 # A window's client area on the screen, the frame left out.
 client_place() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
@@ -40,8 +43,9 @@ allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //'; }
 framed_shot() {
   local id="$1" name="$2" x y l r t b
   read -r x y <<<"$(client_place "$id")"
-  IFS=', ' read -r l r t b <<<"$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')"
-  [ "${t:-0}" -gt 0 ] || fail "$name has no caption bar"
+  l=0 r=0 t=0 b=0
+  [ "$wm" = none ] || IFS=', ' read -r l r t b <<<"$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+  [ "${t:-0}" -gt 0 ] || [ "$wm" = none ] || fail "$name has no caption bar"
   eval "$(xdotool getwindowgeometry --shell "$id")"
   import -window root -crop "$((WIDTH + l + r))x$((HEIGHT + t + b))+$((x - l))+$((y - t))" +repage \
     "$out/$name-$wm.png"
@@ -88,7 +92,7 @@ if xwininfo -id "$wid" | grep -q IsViewable && [ $((ux + 516)) -gt 0 ] && [ $((u
 fi
 
 # Closing it through the window manager does nothing: only PLAY closes it.
-xdotool windowactivate --sync "$dialog" key alt+F4; sleep 0.5
+if [ "$wm" = none ]; then xdotool key alt+F4; else xdotool windowactivate --sync "$dialog" key alt+F4; fi; sleep 0.5
 [ -n "$(xdotool search --onlyvisible --name 'About Vinelark' 2>/dev/null)" ] || fail "the start-up dialog closed"
 xdotool mousemove --window "$dialog" 187 330 click 1; sleep 0.4   # the list
 xdotool key Down Down Down Return; sleep 0.3                       # "(no sound)"
@@ -106,9 +110,22 @@ offers_none "$about" "MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "the about bo
 if [ "$wm" = icewm ]; then allowed "$about" | grep -q _NET_WM_ACTION_CLOSE || fail "the about box cannot be closed"; fi
 framed_shot "$about" about-box
 echo "$wm: the about box is offered: $(allowed "$about")"
+# Over the unit's middle: the centres of the two client areas, a caption
+# bar apart at most.
+read -r ax ay <<<"$(client_place "$about")"
+read -r ux uy <<<"$(client_place "$wid")"
+off_x=$(((ax + 137) - (ux + 258))) off_y=$(((ay + 112) - (uy + 289)))
+[ "${off_x#-}" -le 40 ] && [ "${off_y#-}" -le 40 ] || fail "the about box is not over the unit: $ax,$ay, the unit at $ux,$uy"
+import -window root -crop "560x620+$((ux - 22))+$((uy - 30))" +repage "$out/about-over-unit-$wm.png"
+echo "$wm: the about box at $ax,$ay over the unit at $ux,$uy"
 
-# Closed through the window manager, the about box goes and the program stays.
-xdotool windowactivate --sync "$about" key alt+F4
+# Closed through the window manager (without one, by a click on it), the
+# about box goes and the program stays.
+if [ "$wm" = none ]; then
+  xdotool mousemove --window "$about" 140 160 click 1
+else
+  xdotool windowactivate --sync "$about" key alt+F4
+fi
 sleep 0.5
 xdotool search --onlyvisible --name 'About the author' >/dev/null && fail "the about box did not close"
 kill -0 "$pid" || fail "the program ended with the about box"

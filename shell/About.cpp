@@ -1,7 +1,10 @@
 #include "About.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include "assets.h"
@@ -15,7 +18,6 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   SetCaptionButtons(*this, CaptionButtons::CloseOnly);
   setFixedSize(275, 224);
   setModal(false);
-  move(0, 0);  // opens at the top left corner of the screen
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
@@ -64,6 +66,26 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     value->setGeometry(261 - 150, top, 150, 14);
     top += 24;
   }
+}
+
+void TAboutForm::ShowOver(const QWidget& unit) {
+  const QRect over = unit.frameGeometry();
+  QRect box(QPoint(), size());
+  box.moveCenter(over.center());
+  if (const QScreen* screen = unit.screen()) {
+    const QRect area = screen->availableGeometry();
+    box.moveLeft(std::clamp(box.left(), area.left(), std::max(area.left(), area.right() - box.width() + 1)));
+    box.moveTop(std::clamp(box.top(), area.top(), std::max(area.top(), area.bottom() - box.height() + 1)));
+  }
+  move(box.topLeft());
+  show();
+  raise();
+  activateWindow();
+}
+
+void TAboutForm::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) close();
+  QDialog::mouseReleaseEvent(event);
 }
 
 }  // namespace vinelark
