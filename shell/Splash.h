@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QProcess;
+
 namespace vinelark {
 
 class TForm1;
@@ -24,6 +26,11 @@ inline constexpr char kApplicationTitle[] = "Vinelark (Ortix, Tabletop) Simulato
 
 // Where the main window goes on a screen of the given size.
 QPoint MainWindowPlace(const QSize& screen, const QSize& window);
+
+// Hands a file or a link to the desktop's program for it (xdg-open); when
+// none opens it, a message says so, naming the file, whose text it shows
+// when it is one of ours (.txt). The process, for tests to wait on.
+QProcess* OpenOnDesktop(const QUrl& url, QWidget* parent);
 
 // An item of the popup menu (or of its submenus), its shortcuts working
 // whenever the main window has the keyboard.
