@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   libxcb1-dev libxcb-xtest0-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
-  dpkg-dev file appstream desktop-file-utils man-db lintian
+  dpkg-dev file appstream desktop-file-utils shared-mime-info libglib2.0-bin man-db lintian
   openbox icewm
   emscripten node-acorn chromium
 )

@@ -91,6 +91,8 @@ Program::Program(const QString& playFile, Desktop desktop)
   // --trace follows whatever the window shows, a playback's lines between
   // the two lines that mark it.
   if (desktop_.trace != nullptr) keeper_->SetPlaybackTrace(desktop_.trace, [this] { run_->Flush(); });
+  // A recorded game dropped on the unit plays back, as one chosen by F8.
+  form_->SetDropHandler([this](const QString& path) { keeper_->PlayBack(path); });
   view_->AddTo(splash_->PM_Options);
   soundOptions_->AddTo(splash_->PM_Options, *form_);
   controls_ = std::make_unique<Controls>(*this, desktop_.keysDialog);
