@@ -57,7 +57,7 @@ Program::Program(const QString& playFile, Desktop desktop)
   }
   form_->setWindowTitle(QString::fromLatin1(kApplicationTitle));
   // One size while the dialog comes up; every size once the unit shows.
-  form_->setWindowIcon(QIcon(QStringLiteral(":/icons/vinelark-64.png")));
+  form_->setWindowIcon(LoadIcon(false));
   // Closing the main window, by the menu or any other way, ends the program;
   // its sounds stop with it.
   form_->SetCloseHandler([this] {
