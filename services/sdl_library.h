@@ -15,18 +15,45 @@
 
 #include <string>
 
-#define VINELARK_SDL_FUNCTIONS(X)                                                                                \
-  X(SDL_SetHint)                                                                                                 \
-  X(SDL_SetHintWithPriority) X(SDL_ResetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_GetPlatform)       \
-      X(SDL_GetCurrentAudioDriver) X(SDL_RWFromFile) X(SDL_RWread) X(SDL_RWseek) X(SDL_RWtell) X(SDL_RWsize)      \
-          X(SDL_RWclose) X(SDL_PollEvent) X(SDL_NumJoysticks) X(SDL_JoystickInstanceID)                           \
-              X(SDL_JoystickGetDeviceInstanceID) X(SDL_IsGameController) X(SDL_GameControllerOpen)                \
-                  X(SDL_GameControllerClose) X(SDL_GameControllerName) X(SDL_GameControllerGetJoystick)           \
-                      X(SDL_GameControllerAddMapping)
-#define VINELARK_MIXER_FUNCTIONS(X)                                                                             \
-  X(Mix_OpenAudio)                                                                                              \
-  X(Mix_CloseAudio) X(Mix_QuerySpec) X(Mix_AllocateChannels) X(Mix_LoadWAV_RW) X(Mix_FreeChunk)                 \
-      X(Mix_PlayChannel) X(Mix_HaltChannel) X(Mix_Pause) X(Mix_Resume) X(Mix_Volume)
+// One function a line (clang-format would fold them unevenly).
+// clang-format off
+#define VINELARK_SDL_FUNCTIONS(X) \
+  X(SDL_SetHint) \
+  X(SDL_SetHintWithPriority) \
+  X(SDL_ResetHint) \
+  X(SDL_InitSubSystem) \
+  X(SDL_QuitSubSystem) \
+  X(SDL_GetPlatform) \
+  X(SDL_GetCurrentAudioDriver) \
+  X(SDL_RWFromFile) \
+  X(SDL_RWread) \
+  X(SDL_RWseek) \
+  X(SDL_RWtell) \
+  X(SDL_RWsize) \
+  X(SDL_RWclose) \
+  X(SDL_PollEvent) \
+  X(SDL_NumJoysticks) \
+  X(SDL_JoystickInstanceID) \
+  X(SDL_JoystickGetDeviceInstanceID) \
+  X(SDL_IsGameController) \
+  X(SDL_GameControllerOpen) \
+  X(SDL_GameControllerClose) \
+  X(SDL_GameControllerName) \
+  X(SDL_GameControllerGetJoystick) \
+  X(SDL_GameControllerAddMapping)
+#define VINELARK_MIXER_FUNCTIONS(X) \
+  X(Mix_OpenAudio) \
+  X(Mix_CloseAudio) \
+  X(Mix_QuerySpec) \
+  X(Mix_AllocateChannels) \
+  X(Mix_LoadWAV_RW) \
+  X(Mix_FreeChunk) \
+  X(Mix_PlayChannel) \
+  X(Mix_HaltChannel) \
+  X(Mix_Pause) \
+  X(Mix_Resume) \
+  X(Mix_Volume)
+// clang-format on
 
 namespace vinelark {
 
