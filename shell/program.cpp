@@ -15,6 +15,7 @@
 #include "gamepad.h"
 #include "gamepad_link.h"
 #include "recorded_run.h"
+#include "sdl_library.h"
 #include "settings_store.h"
 #include "sound_options.h"
 #include "sound_player.h"
@@ -125,12 +126,17 @@ Program::Program(const QString& playFile, Desktop desktop)
   splash_->show();
   // The pictures of a stored size are made while the user looks at the
   // dialog, not before it shows, nor after PLAY.
-  RunAfterNextPaint(*splash_, [this] { form_->MakePictures(); });
+  RunAfterNextPaint(*splash_, [this] {
+    form_->MakePictures();
+    // PLAY with sound, and the gamepads, then find SDL open.
+    sdlLoader_ = std::thread([] { LoadSdl(); });
+  });
 }
 
 Program::~Program() {
   // While the window is still there to tell a refusal.
   if (ownSettings_) ownSettings_->WriteSoon();
+  if (sdlLoader_.joinable()) sdlLoader_.join();
 }
 
 void Program::Played() {

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <ostream>
+#include <thread>
 
 #include "engine.h"
 
@@ -122,6 +123,8 @@ class Program : public QObject {
   std::unique_ptr<Controls> controls_;
   std::unique_ptr<TAboutForm> about_;
   std::unique_ptr<Gamepad> gamepad_;
+  // Opens SDL while the user looks at the dialog (sdl_library.h).
+  std::thread sdlLoader_;
   std::unique_ptr<TSplashForm> splash_;
   std::unique_ptr<GameKeeper> keeper_;
   std::unique_ptr<TimeTravel> timeTravel_;

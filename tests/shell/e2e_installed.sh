@@ -20,10 +20,9 @@ main_window_at() { main_window; echo "$mx $my"; }
 launch_program
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "-500 -800" ] || fail "main window not off the screen at start: $mx $my"
-# Before PLAY the program has not loaded SDL (sound, gamepads) nor the
-# image plugins its pictures do not need.
+# The image plugins its pictures do not need are never loaded.
 loaded() { grep -c "$1" "/proc/$pid/maps" || true; }
-for lib in libSDL2 libqgif libqico; do [ "$(loaded $lib)" = 0 ] || fail "$lib loaded before PLAY"; done
+for lib in libqgif libqico; do [ "$(loaded $lib)" = 0 ] || fail "$lib loaded at the dialog"; done
 xdotool mousemove $((dx + 187)) $((dy + 330)) click 1   # open the list
 sleep 0.4
 xdotool key Down Down Down Return                          # "(no sound)"
@@ -64,9 +63,10 @@ main_window_placed
 sleep 0.5
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "254 94" ] || fail "second run: main window at $mx $my (a note in the way?)"
-# Once the unit is painted the gamepads come, and SDL with them.
+# SDL, opened once the dialog was painted, serves the gamepads.
 for _ in $(seq 100); do [ "$(loaded libSDL2-2.0)" != 0 ] && break; sleep 0.1; done
 [ "$(loaded libSDL2-2.0)" != 0 ] || fail "SDL was never loaded for the gamepads"
+for lib in libqgif libqico; do [ "$(loaded $lib)" = 0 ] || fail "$lib loaded after PLAY"; done
 xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" || fail "second run ended with status $?"
