@@ -1,5 +1,5 @@
-// SDL2 and SDL2_mixer, opened the first time the sound player or the
-// gamepads need them (at PLAY, or once the unit is painted), not when the
+// SDL2 and SDL2_mixer, opened once the start-up dialog is painted (or the
+// first time the sound player or the gamepads need them), not when the
 // program starts: with the dozens of libraries they bring (decoders, sound
 // servers, Wayland) they would otherwise load before the start-up dialog.
 //
