@@ -9,7 +9,8 @@
 # from a dialog only what a fixed size rules out (maximize, resize) and
 # fails the check when it offers those.
 # WM none: no window manager at all (no frames, no caption bars); the about
-# box is then closed by a click on it.
+# box is then closed by a click on it. The about box opens at the screen's
+# top left corner; the whole screen is taken with it there.
 # Usage: scripts/wm_screenshots.sh BUILD_DIR WM [OUT_DIR=docs]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -38,13 +39,17 @@ client_place() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Ab
 # The Motif hints: flags, functions, decorations (as the window asked).
 motif() { xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/ //g'; }
 allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= //'; }
+# A window's frame extents: left, right, top, bottom (none without a
+# window manager).
+frame_extents() {
+  if [ "$wm" = none ]; then echo 0 0 0 0; else xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; fi
+}
 # The screenshot of a window with its frame: the client area grown by the
-# frame's extents (left, right, top, bottom).
+# frame's extents.
 framed_shot() {
   local id="$1" name="$2" x y l r t b
   read -r x y <<<"$(client_place "$id")"
-  l=0 r=0 t=0 b=0
-  [ "$wm" = none ] || IFS=', ' read -r l r t b <<<"$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+  read -r l r t b <<<"$(frame_extents "$id")"
   [ "${t:-0}" -gt 0 ] || [ "$wm" = none ] || fail "$name has no caption bar"
   eval "$(xdotool getwindowgeometry --shell "$id")"
   import -window root -crop "$((WIDTH + l + r))x$((HEIGHT + t + b))+$((x - l))+$((y - t))" +repage \
@@ -110,14 +115,13 @@ offers_none "$about" "MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE" "the about bo
 if [ "$wm" = icewm ]; then allowed "$about" | grep -q _NET_WM_ACTION_CLOSE || fail "the about box cannot be closed"; fi
 framed_shot "$about" about-box
 echo "$wm: the about box is offered: $(allowed "$about")"
-# Over the unit's middle: the centres of the two client areas, a caption
-# bar apart at most.
+# At the screen's top left corner: its frame's corner (without a window
+# manager, its client area's) at 0,0.
 read -r ax ay <<<"$(client_place "$about")"
-read -r ux uy <<<"$(client_place "$wid")"
-off_x=$(((ax + 137) - (ux + 258))) off_y=$(((ay + 112) - (uy + 289)))
-[ "${off_x#-}" -le 40 ] && [ "${off_y#-}" -le 40 ] || fail "the about box is not over the unit: $ax,$ay, the unit at $ux,$uy"
-import -window root -crop "560x620+$((ux - 22))+$((uy - 30))" +repage "$out/about-over-unit-$wm.png"
-echo "$wm: the about box at $ax,$ay over the unit at $ux,$uy"
+read -r l _ t _ <<<"$(frame_extents "$about")"
+[ $((ax - l)) -eq 0 ] && [ $((ay - t)) -eq 0 ] || fail "the about box is not at the top left: its frame at $((ax - l)),$((ay - t))"
+import -window root "$out/about-box-at-corner-$wm.png"
+echo "$wm: the about box's frame at the top left, its client area at $ax,$ay"
 
 # Closed through the window manager (without one, by a click on it), the
 # about box goes and the program stays.

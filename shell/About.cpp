@@ -1,7 +1,5 @@
 #include "About.h"
 
-#include <algorithm>
-
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -68,16 +66,10 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   }
 }
 
-void TAboutForm::ShowOver(const QWidget& unit) {
-  const QRect over = unit.frameGeometry();
-  QRect box(QPoint(), size());
-  box.moveCenter(over.center());
-  if (const QScreen* screen = unit.screen()) {
-    const QRect area = screen->availableGeometry();
-    box.moveLeft(std::clamp(box.left(), area.left(), std::max(area.left(), area.right() - box.width() + 1)));
-    box.moveTop(std::clamp(box.top(), area.top(), std::max(area.top(), area.bottom() - box.height() + 1)));
-  }
-  move(box.topLeft());
+void TAboutForm::ShowAtCorner(const QWidget& unit) {
+  // The top left corner of the unit's screen, clear of its panels.
+  const QScreen* screen = unit.screen();
+  move(screen ? screen->availableGeometry().topLeft() : QPoint(0, 0));
   show();
   raise();
   activateWindow();

@@ -9,8 +9,8 @@ class TAboutForm : public QDialog {
  public:
   explicit TAboutForm(QWidget* parent = nullptr);
 
-  // Shows the box centred over the unit, inside the unit's screen.
-  void ShowOver(const QWidget& unit);
+  // Shows the box at the top left corner of the unit's screen.
+  void ShowAtCorner(const QWidget& unit);
 
  protected:
   // A click anywhere on the box closes it: without a window manager it has

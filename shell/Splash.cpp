@@ -246,7 +246,7 @@ void TSplashForm::BuildMenu() {
   PM_4Whatsnew->setEnabled(false);
   PM_6Instruct->setEnabled(false);
 
-  connect(PM_1About, &QAction::triggered, this, [this] { about_.ShowOver(form_); });
+  connect(PM_1About, &QAction::triggered, this, [this] { about_.ShowAtCorner(form_); });
   connect(PM_3Readme, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("readme.txt")); });
   connect(PM_4Whatsnew, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("whatsnew.txt")); });
   connect(PM_6Instruct, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("Manual.EXE")); });

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <QUrl>
+#include "About.h"
 #include "Unit1.h"
 #include "assets.h"
 #include "controls.h"
@@ -533,6 +534,25 @@ TEST_F(Controlled, FullScreenOnEveryScreenCentresTheLargestSizeThatFits) {
     EXPECT_EQ(run.form.pos(), at);
     EXPECT_EQ(run.form.size(), QSize(516, 579));
     EXPECT_EQ(run.form.mask(), LoadOutline(1.0));
+  }
+}
+
+// F1 on a unit on any screen: the about box at that screen's top left
+// corner, not the first screen's.
+TEST_F(Controlled, TheAboutBoxOpensAtTheTopLeftOfTheUnitsScreen) {
+  ProgramRun run;
+  TAboutForm& about = run.program.About();
+  for (QScreen* screen : QGuiApplication::screens()) {
+    SCOPED_TRACE(screen->name().toStdString());
+    run.form.move(screen->geometry().topLeft() + QPoint(120, 20));
+    Settle();
+    run.form.windowHandle()->setScreen(screen);
+    run.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&run.form));
+    run.Press(Qt::Key_F1);
+    ASSERT_TRUE(about.isVisible());
+    EXPECT_EQ(about.frameGeometry().topLeft(), screen->geometry().topLeft());
+    about.close();
   }
 }
 
