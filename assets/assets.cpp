@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,17 @@ QString FaceFile(const QString& name, int zoom) {
 }
 
 QString SegmentFile(const QString& name) { return QStringLiteral(":/segments/%1.bmp").arg(name); }
+
+// Read as the format its name says: left to guess, Qt would load every
+// image plugin it has (GIF, ICO...) to ask each whether it knows the file.
+QImage Read(const QString& file) {
+  const char* format = file.endsWith(QLatin1String(".bmp"))   ? "BMP"
+                       : file.endsWith(QLatin1String(".png")) ? "PNG"
+                                                              : "JPEG";
+  QImageReader reader(file, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
 
 struct Span {
   int left, right;  // pixels left..right-1 of one row
@@ -74,28 +87,32 @@ QRegion RegionOf(const std::vector<Span>& spans) {
 QImage LoadPicture(const QString& name) {
   // Face and button pictures are photographs (JPEG); segments are bitmaps.
   for (const QString& file : {FaceFile(name, 1), SegmentFile(name)}) {
-    if (QFile::exists(file)) return QImage(file);
+    if (QFile::exists(file)) return Read(file);
   }
   return {};
 }
 
-QIcon LoadIcon() {
+QIcon LoadIcon(bool everySize) {
   QIcon icon;
-  for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
-    icon.addFile(file.filePath());
+  for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) {
+    if (!everySize && file.fileName() != QLatin1String("vinelark-64.png")) continue;
+    // Added as pictures: a file added to an icon is read by a guessing
+    // reader (see Read).
+    icon.addPixmap(QPixmap::fromImage(Read(file.filePath())));
+  }
   return icon;
 }
 
 QImage LoadPictureAt(const QString& name, double zoom, QPoint shownAt) {
   if (!IsZoom(zoom)) return {};
-  if (QFile::exists(SegmentFile(name))) return KeyedOut(QImage(SegmentFile(name)), zoom);
+  if (QFile::exists(SegmentFile(name))) return KeyedOut(Read(SegmentFile(name)), zoom);
   if (zoom != 1.5) {
     const QString file = FaceFile(name, int(zoom));
-    return QFile::exists(file) ? QImage(file) : QImage();
+    return QFile::exists(file) ? Read(file) : QImage();
   }
   const QString file = FaceFile(name, 3);
   if (!QFile::exists(file)) return {};
-  return HalfSize(QImage(file), QPoint(shownAt.x() & 1, shownAt.y() & 1));
+  return HalfSize(Read(file), QPoint(shownAt.x() & 1, shownAt.y() & 1));
 }
 
 QImage LoadPictureFor(const QString& name, double devicePixelRatio) {

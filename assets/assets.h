@@ -18,8 +18,9 @@ namespace vinelark {
 // Im_Bonus4, Im_Life2/3, the digit positions) have none: a null image.
 QImage LoadPicture(const QString& name);
 
-// The program's icon, with a picture for every size it is drawn at.
-QIcon LoadIcon();
+// The program's icon, with a picture for every size it is drawn at, or
+// only the 64-pixel one (the window's first icon, before the dialog).
+QIcon LoadIcon(bool everySize = true);
 
 // The sizes the unit is shown at, times its stored size. Face pictures are
 // stored at 1, 2 and 3; 1.5 is made from the 3x ones.

@@ -326,6 +326,11 @@ struct EngineFields {
   bool operator==(const EngineFields&) const = default;
 };
 
+// The score as the unit shows it: the readout adds a fixed 0 to what the
+// game counts. Every score a user reads elsewhere (file names, headers,
+// slots, the page) is this one.
+int ShownScore(const EngineFields& s);
+
 // ---------------------------------------------------------------------------
 // The engine
 

@@ -3,6 +3,8 @@
 
 namespace vinelark {
 
+int ShownScore(const EngineFields& s) { return s.Score * 10; }
+
 void Engine::TrasformaScore(int& value) {
   // One subtraction, not a remainder: the unit only ever gains a few
   // hundred units at a time.

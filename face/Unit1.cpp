@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -803,6 +806,36 @@ void TForm1::ReleaseKeys() {
 void TForm1::closeEvent(QCloseEvent* event) {
   if (onClose_) onClose_();
   event->accept();
+}
+
+namespace {
+
+// The one local file a drag carries, or "" (several, a link, a text).
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().constFirst();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void TForm1::SetDropHandler(std::function<void(const QString& path)> handler) {
+  onDrop_ = std::move(handler);
+  setAcceptDrops(onDrop_ != nullptr);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (onDrop_ && !DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (!onDrop_ || path.isEmpty()) return;
+  event->acceptProposedAction();
+  // After the drop ends: the playback may show a message, which must not
+  // wait inside the drag's own loop.
+  QMetaObject::invokeMethod(
+      this, [this, path] { onDrop_(path); }, Qt::QueuedConnection);
 }
 
 }  // namespace vinelark

@@ -74,6 +74,8 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
 
   // Runs when the window closes (the sound player is released there).
   void SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
+  // Takes one local file dropped on the window, from a file manager.
+  void SetDropHandler(std::function<void(const QString& path)> handler);
 
   // Window position in screen pixels; assigning either moves the window.
   int Left() const { return pos().x(); }
@@ -152,6 +154,8 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool event(QEvent* event) override;
   // Losing the mouse while a press is held lets the holder go at once.
   void focusOutEvent(QFocusEvent* event) override;
@@ -211,6 +215,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   bool watchingPopups_ = false;
   QMenu* popupMenu_ = nullptr;
   std::function<void()> onClose_;
+  std::function<void(const QString& path)> onDrop_;
 
   double zoom_ = 1.0;
   double wanted_ = 1.0;

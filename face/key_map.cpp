@@ -86,11 +86,15 @@ QString KeyMap::KeyText(int qtKey) {
   }
 }
 
+QString KeyMap::Sentence(const QString& text) {
+  return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
 QString KeyMap::Unusable(int qtKey) {
   const QString name = KeyText(qtKey);
   switch (qtKey) {
     case Qt::Key_Escape: return QStringLiteral("Esc is the key of Exit.");
-    case Qt::Key_F1: return QStringLiteral("F1 is the key of About....");
+    case Qt::Key_F1: return QStringLiteral("F1 is the key of About...");
     case Qt::Key_F2: return QStringLiteral("F2 is the key of View 'Readme.txt'.");
     case Qt::Key_F3: return QStringLiteral("F3 is the key of View 'Whatsnew.txt'.");
     case Qt::Key_F4: return QStringLiteral("F4 is the key of Open 'Manual.exe'.");
@@ -124,8 +128,8 @@ bool KeyMap::Set(KeyAction action, int slot, int qtKey, QString* refusal) {
     }
     const std::optional<KeyAction> holder = ActionOf(qtKey);
     if (why.isEmpty() && holder && *holder != action) {
-      why = QStringLiteral("%1 is already the key of %2.")
-                .arg(KeyText(qtKey), QString::fromLatin1(InfoOf(*holder).caption));
+      why = Sentence(QStringLiteral("%1 is already the key of %2")
+                         .arg(KeyText(qtKey), QString::fromLatin1(InfoOf(*holder).caption)));
     }
   }
   if (!why.isEmpty()) {

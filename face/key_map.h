@@ -97,6 +97,9 @@ class KeyMap {
   // Why a key can never be set (the menu's own keys, Alt and the like);
   // empty when it can.
   static QString Unusable(int qtKey);
+  // A sentence ending in a caption: its full stop, unless the caption
+  // ends in "..." already.
+  static QString Sentence(const QString& text);
 
  private:
   void Apply(KeyAction action);

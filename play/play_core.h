@@ -155,8 +155,6 @@ class PlayCore {
   // name proposed for it (`fileTime` the moment as a name shows it).
   std::string SavedGameText(const std::string& madeBy, const std::string& isoDate);
   std::string SavedGameName(const std::string& fileTime) const;
-  // The score as the unit shows it: the readout adds a fixed 0.
-  static int ShownScore(const EngineFields& s) { return s.Score * 10; }
 
   // --- A playback ---
   // Plays the script back in place of the user's game, which waits, paused,

@@ -99,7 +99,7 @@ bool ReadState(const std::string& bytes, ReplayScript& script, StateInfo& info, 
 std::string StateText(const GameRecording& recording, const EngineFields& s, int64_t now, const std::string& saved) {
   StateInfo info;
   info.game = s.GameMode == 2 ? 'B' : 'A';
-  info.score = s.Score;
+  info.score = ShownScore(s);
   info.saved = saved;
   return SealState(recording.ReplayText(StateComments(info), now, s.SoundOn));
 }

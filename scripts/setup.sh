@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs to build, run and test, and
 # the web edition's npm test tools as webapp/package-lock.json pins them.
-# Does nothing when everything is already present.
+# Does nothing when everything is already present. --player: the Debian
+# packages only, not the web edition's test tools (what ./run needs).
 set -euo pipefail
 
 PACKAGES=(
@@ -10,7 +11,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   libxcb1-dev libxcb-xtest0-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
-  dpkg-dev file appstream desktop-file-utils man-db lintian
+  dpkg-dev file appstream desktop-file-utils shared-mime-info libglib2.0-bin man-db lintian
   openbox icewm
   retroarch retroarch-dev
   emscripten node-acorn chromium
@@ -36,6 +37,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -q
   $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
+
+# ./run plays, and needs none of the test tools below.
+[ "${1:-}" = "--player" ] && exit 0
 
 # The web edition's test tools, as package-lock.json pins them; never a
 # browser of puppeteer's own (the system's Chromium is used).

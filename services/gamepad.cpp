@@ -1,7 +1,5 @@
 #include "gamepad.h"
 
-#include <SDL.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +12,7 @@
 #include <cmath>
 
 #include "pad_stick.h"
+#include "sdl_library.h"
 #include "stderr_line.h"
 
 namespace vinelark {
@@ -101,6 +100,10 @@ Gamepad::Gamepad(QObject* parent) : Gamepad(DesktopTiming(), UserMappingsPath(),
 
 Gamepad::Gamepad(const Timing& timing, const QString& mappingsPath, QObject* parent)
     : QObject(parent), timing_(timing) {
+  if (!LoadSdl()) {
+    SayOnStderr(QStringLiteral("Vinelark: no gamepads: %1").arg(QString::fromStdString(SdlLoadError())));
+    return;
+  }
   // There is no SDL window: pad events must flow all the same. SDL's
   // handlers for Ctrl+C would turn it into an SDL event nobody reads.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

@@ -1,16 +1,16 @@
 #include "sound_player.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
 #include <system_error>
 #include <thread>
+
+#include "sdl_library.h"
 
 namespace vinelark {
 
@@ -151,6 +151,10 @@ Mix_Chunk* SoundPlayer::Load(Sample s) {
 
 bool SoundPlayer::InitSound(int output) {
   CloseSound();
+  if (!LoadSdl()) {
+    std::fprintf(stderr, "vinelark: no sound: %s\n", SdlLoadError().c_str());
+    return false;
+  }
   ++sdlCalls_;
   // A cut-off file is a broken file, not a shorter sound.
   SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include "assets.h"
@@ -15,7 +16,6 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   SetCaptionButtons(*this, CaptionButtons::CloseOnly);
   setFixedSize(275, 224);
   setModal(false);
-  move(0, 0);  // opens at the top left corner of the screen
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
@@ -64,6 +64,20 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     value->setGeometry(261 - 150, top, 150, 14);
     top += 24;
   }
+}
+
+void TAboutForm::ShowAtCorner(const QWidget& unit) {
+  // The top left corner of the unit's screen, clear of its panels.
+  const QScreen* screen = unit.screen();
+  move(screen ? screen->availableGeometry().topLeft() : QPoint(0, 0));
+  show();
+  raise();
+  activateWindow();
+}
+
+void TAboutForm::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) close();
+  QDialog::mouseReleaseEvent(event);
 }
 
 }  // namespace vinelark

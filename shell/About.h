@@ -8,6 +8,14 @@ namespace vinelark {
 class TAboutForm : public QDialog {
  public:
   explicit TAboutForm(QWidget* parent = nullptr);
+
+  // Shows the box at the top left corner of the unit's screen.
+  void ShowAtCorner(const QWidget& unit);
+
+ protected:
+  // A click anywhere on the box closes it: without a window manager it has
+  // no close box.
+  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 }  // namespace vinelark

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -17,6 +16,7 @@
 #include "Unit1.h"
 #include "assets.h"
 #include "engine.h"
+#include "open_on_desktop.h"
 #include "sound_player.h"
 #include "version.h"
 #include "window_hints.h"
@@ -38,7 +38,7 @@ QPoint MainWindowPlace(const QSize& screen, const QSize& window) {
 TSplashForm::TSplashForm(TForm1& form, SoundPlayer& sound, SettingsStore& settings, Engine& userGame, Hooks hooks)
     : QDialog(nullptr), form_(form), sound_(sound), settings_(settings), game_(userGame), hooks_(std::move(hooks)) {
   if (!hooks_.beep) hooks_.beep = [] { QApplication::beep(); };
-  if (!hooks_.open) hooks_.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  if (!hooks_.open) hooks_.open = [this](const QUrl& url) { OpenOnDesktop(url, &form_); };
   if (!hooks_.storeSoon)
     hooks_.storeSoon = [this](const char* name, int value) { settings_.WriteInteger(name, value); };
   FormCreate();

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QProcess;
+
 namespace vinelark {
 
 class Engine;

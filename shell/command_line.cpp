@@ -112,17 +112,22 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       QStringLiteral("continue"),
       QStringLiteral("Brings back, paused, the game kept at the last exit (\"Keep my game at exit\")."));
   parser.addOption(play);
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A recorded game to play back, as --play FILE."),
+                               QStringLiteral("[FILE]"));
   parser.addOption(trace);
   parser.addOption(continueLast);
   AcceptQtOptions(parser);
   parser.process(app);
-  if (!parser.positionalArguments().isEmpty()) {
+  // A file alone plays back as --play FILE: a file manager opens a
+  // recorded game so.
+  QStringList files = parser.positionalArguments();
+  if (parser.isSet(play)) files.prepend(parser.value(play));
+  if (files.size() > 1) {
     // Worded like the parser's own complaint about an unknown option.
-    std::fprintf(stderr, "Unexpected argument %s.\n",
-                 qPrintable(QuotedName(parser.positionalArguments().constFirst())));
+    std::fprintf(stderr, "Unexpected argument %s.\n", qPrintable(QuotedName(files.at(1))));
     std::exit(1);
   }
-  const CommandLine line{FromStartFolder(parser.value(play)), FromStartFolder(parser.value(trace)),
+  const CommandLine line{FromStartFolder(files.value(0)), FromStartFolder(parser.value(trace)),
                          parser.isSet(continueLast)};
   // The trace would empty the recorded game before it is read.
   if (!line.playFile.isEmpty() && !line.traceFile.isEmpty() && SameFile(line.playFile, line.traceFile)) {

@@ -126,7 +126,8 @@ KeysDialog::KeysDialog(KeyMap& keys, QWidget* parent) : QDialog(parent), keys_(k
 void KeysDialog::ShowKeys() {
   for (auto& [slot, button] : slots_) {
     const QString text = KeyMap::KeyText(keys_.KeyOf(slot.first, slot.second));
-    button->setText(text.isEmpty() ? QStringLiteral("-") : text);
+    // Not "-": that is the Minus key's name.
+    button->setText(text.isEmpty() ? KeysDialog::kNoKey : text);
     button->setChecked(chosen_ && slot.first == chosenAction_ && slot.second == chosenSlot_);
   }
 }
@@ -156,16 +157,25 @@ void KeysDialog::TakeKey(int qtKey) {
   chosen_ = false;
   ShowKeys();
   Tell(qtKey == 0 ? QStringLiteral("%1 has one key less.").arg(caption)
-                  : QStringLiteral("%1 is now the key of %2.").arg(KeyMap::KeyText(qtKey), caption),
+                  : KeyMap::Sentence(QStringLiteral("%1 is now the key of %2").arg(KeyMap::KeyText(qtKey), caption)),
        false);
 }
 
 bool KeysDialog::event(QEvent* event) {
-  // While a key is chosen, every key (Tab, the arrows, CTRL) is the answer.
+  // While a key is chosen, every key (Tab, the arrows, CTRL) is the answer,
+  // but Esc, which no action can take, cancels the choice.
   if (chosen_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
     auto* key = static_cast<QKeyEvent*>(event);
     event->accept();
-    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) TakeKey(key->key());
+    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+      if (key->key() == Qt::Key_Escape) {
+        chosen_ = false;
+        ShowKeys();
+        Tell(QStringLiteral("No key was changed."), false);
+      } else {
+        TakeKey(key->key());
+      }
+    }
     return true;
   }
   return QDialog::event(event);

@@ -21,6 +21,8 @@ class KeysDialog : public QDialog {
  public:
   KeysDialog(KeyMap& keys, QWidget* parent = nullptr);
 
+  // What a slot without a key shows.
+  static inline const QString kNoKey = QStringLiteral("none");
   QPushButton* SlotButton(KeyAction action, int slot) const { return slots_.at({action, slot}); }
   QLabel* Message = nullptr;
   QPushButton* Clear = nullptr;

@@ -2,12 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
 
 #include "About.h"
 #include "Unit1.h"
+#include "open_on_desktop.h"
 
 namespace vinelark {
 
@@ -27,7 +27,7 @@ QAction* AddMenuItem(QMenu& menu, QWidget& window, const QString& caption, const
 PopupMenu::PopupMenu(TForm1& form, TAboutForm& about, Hooks hooks)
     : hooks_(std::move(hooks)), menu_(std::make_unique<QMenu>()) {
   if (!hooks_.beep) hooks_.beep = [] { QApplication::beep(); };
-  if (!hooks_.open) hooks_.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  if (!hooks_.open) hooks_.open = [&form](const QUrl& url) { OpenOnDesktop(url, &form); };
   PM_Menu = menu_.get();
   PM_Menu->setObjectName(QStringLiteral("PM_Menu"));
   auto add = [this, &form](const char* name, const QString& caption, const QKeySequence& key) {
@@ -50,10 +50,7 @@ PopupMenu::PopupMenu(TForm1& form, TAboutForm& about, Hooks hooks)
   PM_4Whatsnew->setEnabled(false);
   PM_6Instruct->setEnabled(false);
 
-  connect(PM_1About, &QAction::triggered, this, [&about] {
-    about.show();
-    about.raise();
-  });
+  connect(PM_1About, &QAction::triggered, this, [&about, &form] { about.ShowAtCorner(form); });
   connect(PM_3Readme, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("readme.txt")); });
   connect(PM_4Whatsnew, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("whatsnew.txt")); });
   connect(PM_6Instruct, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("Manual.EXE")); });

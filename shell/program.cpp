@@ -19,6 +19,7 @@
 #include "play_core.h"
 #include "popup_menu.h"
 #include "recorded_run.h"
+#include "sdl_library.h"
 #include "settings_store.h"
 #include "sound_options.h"
 #include "sound_player.h"
@@ -60,7 +61,7 @@ Program::Program(const QString& playFile, Desktop desktop)
   }
   form_->setWindowTitle(QString::fromLatin1(kApplicationTitle));
   // One size while the dialog comes up; every size once the unit shows.
-  form_->setWindowIcon(QIcon(QStringLiteral(":/icons/vinelark-64.png")));
+  form_->setWindowIcon(LoadIcon(false));
   // Closing the main window, by the menu or any other way, ends the program;
   // its sounds stop with it.
   form_->SetCloseHandler([this] {
@@ -105,6 +106,8 @@ Program::Program(const QString& playFile, Desktop desktop)
   view_->AddTo(&options);
   soundOptions_->AddTo(&options, *form_);
   controls_->AddTo(&options);
+  // A recorded game dropped on the unit plays back, as one chosen by F8.
+  form_->SetDropHandler([this](const QString& path) { keeper_->PlayBack(path); });
   // The extras' items take the keys the user chose.
   KeyMap& keys = controls_->Keys();
   keys.Bind(KeyAction::NormalSize, view_->SizeItems[0]);
@@ -123,12 +126,17 @@ Program::Program(const QString& playFile, Desktop desktop)
   splash_->show();
   // The pictures of a stored size are made while the user looks at the
   // dialog, not before it shows, nor after PLAY.
-  RunAfterNextPaint(*splash_, [this] { form_->MakePictures(); });
+  RunAfterNextPaint(*splash_, [this] {
+    form_->MakePictures();
+    // PLAY with sound, and the gamepads, then find SDL open.
+    sdlLoader_ = std::thread([] { LoadSdl(); });
+  });
 }
 
 Program::~Program() {
   // While the window is still there to tell a refusal.
   if (ownSettings_) ownSettings_->WriteSoon();
+  if (sdlLoader_.joinable()) sdlLoader_.join();
   // They go before the window, which may still hand the core a key let go.
   core_->RemoveView(*timeTravel_);
   core_->RemoveView(*keeper_);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 #include "Splash.h"
 #include "keeper.h"
@@ -119,6 +120,8 @@ class Program {
   std::unique_ptr<TAboutForm> about_;
   std::unique_ptr<Gamepad> gamepad_;
   std::unique_ptr<PopupMenu> menu_;
+  // Opens SDL while the user looks at the dialog (sdl_library.h).
+  std::thread sdlLoader_;
   std::unique_ptr<TSplashForm> splash_;
   std::unique_ptr<GameKeeper> keeper_;
   std::unique_ptr<HoldState> hold_;

@@ -4,7 +4,11 @@
 # ended. Each run starts from a fresh home, picks the sound output, presses
 # PLAY, powers the unit on, starts a game and plays two seconds of it.
 # Polled every few milliseconds.
-# Usage: [PULSE=1] scripts/perf/exit_time.sh BUILD_DIR [runs=5] [output=0|1|2]
+# PLAY_SECONDS=N plays N seconds instead, pressing the game keys as a user
+# does (now and then held past the key repeat's delay, a new game started
+# when one ends); STRACE=1 writes `strace -f -tt` of each exit to
+# $STRACE_DIR (default /tmp) as exit-RUN.strace.
+# Usage: [PULSE=1] [PLAY_SECONDS=N] [STRACE=1] scripts/perf/exit_time.sh BUILD_DIR [runs=5] [output=0|1|2]
 #   output: the list entry, 0 "Windows MM", 1 "DirectSound", 2 "(no sound)"
 #   PULSE=1: a private PulseAudio server on a null sink plays the sound, as
 #   on a desktop (needs Debian's pulseaudio); otherwise a machine without a
@@ -40,6 +44,22 @@ for run in $(seq "$runs"); do
   [ -n "$wid" ] || { echo "run $run: no main window"; exit 1; }
   xdotool mousemove $((mx + 230)) $((my + 461)) click 1; sleep 0.5   # power
   xdotool mousemove $((mx + 353)) $((my + 457)) click 1; sleep 2     # start, and play
+  if [ "${PLAY_SECONDS:-0}" -gt 2 ]; then
+    end=$(($(date +%s) + PLAY_SECONDS - 2)) keys=(Left Right Up Down Control_L)
+    while [ "$(date +%s)" -lt "$end" ]; do
+      held=0.08
+      [ $((RANDOM % 4)) = 0 ] && held=1.5
+      key=${keys[$((RANDOM % 5))]}
+      xdotool keydown "$key"; sleep "$held"; xdotool keyup "$key"; sleep 0.1
+      [ $((RANDOM % 40)) = 0 ] && xdotool mousemove $((mx + 353)) $((my + 457)) click 1
+    done
+  fi
+  tracer=""
+  if [ "${STRACE:-0}" = 1 ]; then
+    strace -f -tt -p "$pid" -o "${STRACE_DIR:-/tmp}/exit-$run.strace" 2>/dev/null &
+    tracer=$!
+    sleep 1
+  fi
   sent="$(now)"
   xdotool key Escape
   gone=""
@@ -48,6 +68,7 @@ for run in $(seq "$runs"); do
     sleep 0.003
   done
   ended="$(now)"
+  [ -z "$tracer" ] || wait "$tracer" 2>/dev/null || true
   wait "$pid" || { echo "run $run: the program ended with status $?"; cat "$work/log"; exit 1; }
   gone="${gone:-$ended}"
   echo "run $run: window gone after $(ms "$sent" "$gone") ms, process ended after $(ms "$sent" "$ended") ms"

@@ -112,8 +112,8 @@ out="$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY "$usr/games/vinelark" --version
 [ "$out" = "vinelark $version" ] || fail "--version said: $out"
 help="$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY "$usr/games/vinelark" --help)" || fail "--help failed"
 # The usage names the command as the user types it, as the man page does.
-grep -qx 'Usage: vinelark \[options\]' <<<"$help" || fail "--help's usage line: $(head -1 <<<"$help")"
-grep -qx 'vinelark \[options\]' "$work/vinelark.txt" || grep -q '^ *vinelark \[options\]$' "$work/vinelark.txt" ||
+grep -qx 'Usage: vinelark \[options\] \[FILE\]' <<<"$help" || fail "--help's usage line: $(head -1 <<<"$help")"
+grep -qx 'vinelark \[options\] \[file\]' "$work/vinelark.txt" || grep -q '^ *vinelark \[options\] \[file\]$' "$work/vinelark.txt" ||
   fail "man vinelark's synopsis: $(sed -n '/^SYNOPSIS$/,+1p' "$work/vinelark.txt" | tail -1)"
 replay_help="$("$usr/games/vinelark-replay" --help)" || fail "vinelark-replay --help failed"
 grep -q '^usage: vinelark-replay FILE$' <<<"$replay_help" || fail "vinelark-replay --help: $replay_help"

@@ -196,7 +196,7 @@ TEST(Rewind, TheStoreReadsAsTheKeptTimelineHasIt) {
 std::string StateOf(TimelineRig& rig) {
   StateInfo info;
   info.game = rig.engine.State().GameMode == 2 ? 'B' : 'A';
-  info.score = rig.engine.State().Score;
+  info.score = ShownScore(rig.engine.State());
   info.saved = "2026-12-30T12:00:00";
   return SealState(rig.run.Recording().ReplayText(StateComments(info), rig.engine.Clock().Now()));
 }
@@ -311,17 +311,21 @@ TEST_P(BadStateFile, IsRefusedWithItsReasonAndTheGameGoesOnUntouched) {
 INSTANTIATE_TEST_SUITE_P(Files, BadStateFile, ::testing::ValuesIn(kBadStates),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(State, IsARecordedGameTheReplayProgramReadsAndNamesItsGame) {
+TEST(State, IsARecordedGameTheReplayProgramReadsAndNamesItsGameAndTheScoreShown) {
   TimelineRig rig(8);
   rig.StartGame(2);
-  rig.Play(10'000);
-  const std::string state = StateOf(rig);
+  rig.Play(600'000, [&] { return rig.engine.State().Score > 0 && rig.engine.State().InputReady; });
+  ASSERT_GT(rig.engine.State().Score, 0) << "the bot never scored";
+  const std::string state =
+      StateText(rig.run.Recording(), rig.engine.State(), rig.engine.Clock().Now(), "2026-12-30T12:00:00");
   ReplayScript script;
   StateInfo info;
   std::string error;
   ASSERT_TRUE(ReadState(state, script, info, error)) << error;
   EXPECT_EQ(info.game, 'B');
-  EXPECT_EQ(info.score, rig.engine.State().Score);
+  // The number the LCD shows, not the game's count of tens.
+  EXPECT_EQ(info.score, std::stoi(rig.display.Readout()));
+  EXPECT_EQ(info.score, ShownScore(rig.engine.State()));
   EXPECT_EQ(info.saved, "2026-12-30T12:00:00");
   ReplayScript plain;
   ASSERT_TRUE(ParseReplay(state, plain, error)) << error;

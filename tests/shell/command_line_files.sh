@@ -33,6 +33,10 @@ refusals=(
   "trace to a pipe nobody reads|1|cannot write the trace to '$work/pipe': it is a pipe that no program reads|$program --trace $work/pipe"
   "start folder said to be unknown|1|cannot tell where 't.trace' is: the folder the program was started in is gone|env VINELARK_START_DIR= $program --trace t.trace"
   "start folder that does not exist|1|cannot tell where 'g.txt' is|env VINELARK_START_DIR=$work/gone $program --play g.txt"
+  "a file alone is played back|1|the trace cannot go to '$game': it is the game to play back|$program $game --trace $game"
+  "a file alone from a start folder gone|1|cannot tell where 'g.txt' is|env VINELARK_START_DIR=$work/gone $program g.txt"
+  "a file beside --play|1|Unexpected argument '$work/link.txt'.|$program --play $game $work/link.txt"
+  "two files|1|Unexpected argument '$work/link.txt'.|$program $game $work/link.txt"
 )
 mkfifo "$work/pipe"
 before="$(md5sum <"$game")"
@@ -50,7 +54,7 @@ done
 
 # A name with terminal codes is shown with them as \xNN codes.
 set +e
-"$program" $'\e]0;owned\a\e[2J' 2>"$work/err"
+"$program" "$game" $'\e]0;owned\a\e[2J' 2>"$work/err"
 got=$?
 set -e
 [ "$got" = 1 ] || fail "an unexpected argument exits with $got"
@@ -98,4 +102,4 @@ for how in launcher program; do
 done
 
 [ "$failures" = 0 ] || exit 1
-echo "command line: 7 refusals, quoted names, a start folder ending in a newline, a deleted start folder"
+echo "command line: 11 refusals, quoted names, a start folder ending in a newline, a deleted start folder"

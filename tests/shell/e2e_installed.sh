@@ -20,6 +20,9 @@ main_window_at() { main_window; echo "$mx $my"; }
 launch_program
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "-500 -800" ] || fail "main window not off the screen at start: $mx $my"
+# The image plugins its pictures do not need are never loaded.
+loaded() { grep -c "$1" "/proc/$pid/maps" || true; }
+for lib in libqgif libqico; do [ "$(loaded $lib)" = 0 ] || fail "$lib loaded at the dialog"; done
 xdotool mousemove $((dx + 187)) $((dy + 330)) click 1   # open the list
 dialog_took
 xdotool key Down Down Down Return                          # "(no sound)"
@@ -64,6 +67,10 @@ main_window_placed
 unit_took
 read -r mx my <<<"$(main_window_at)"
 [ "$mx $my" = "254 94" ] || fail "second run: main window at $mx $my (a note in the way?)"
+# SDL, opened once the dialog was painted, serves the gamepads.
+for _ in $(seq 100); do [ "$(loaded libSDL2-2.0)" != 0 ] && break; sleep 0.1; done
+[ "$(loaded libSDL2-2.0)" != 0 ] || fail "SDL was never loaded for the gamepads"
+for lib in libqgif libqico; do [ "$(loaded $lib)" = 0 ] || fail "$lib loaded after PLAY"; done
 xdotool mousemove $((mx + 258)) $((my + 300)) key Escape
 until_true 60 ended || fail "second run: Esc did not end the program"
 wait "$pid" || fail "second run ended with status $?"

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <QUrl>
+#include "About.h"
 #include "Unit1.h"
 #include "assets.h"
 #include "controls.h"
@@ -267,8 +268,8 @@ TEST_F(Controlled, AKeyTakenIsRefusedWithItsActionAndDefaultsRestoreThemAll) {
     for (const Refused& r : {Refused{KeyAction::Jump, Qt::Key_Left, "Left is already the key of Left."},
                              Refused{KeyAction::Up, Qt::Key_P, "P is already the key of Pause."},
                              Refused{KeyAction::Power, Qt::Key_F5, "F5 is already the key of Save state."},
-                             Refused{KeyAction::Start, Qt::Key_Escape, "Esc is the key of Exit."},
-                             Refused{KeyAction::Start, Qt::Key_F1, "F1 is the key of About...."},
+                             Refused{KeyAction::Start, Qt::Key_F1, "F1 is the key of About..."},
+                             Refused{KeyAction::Up, Qt::Key_F6, "F6 is already the key of Save this game..."},
                              Refused{KeyAction::Left, Qt::Key_Alt, "Alt is kept for the window manager."},
                              Refused{KeyAction::Mute, Qt::Key_Control,
                                      "CTRL only works for the game's and the "
@@ -276,14 +277,25 @@ TEST_F(Controlled, AKeyTakenIsRefusedWithItsActionAndDefaultsRestoreThemAll) {
       dialog.SlotButton(r.action, 1)->click();
       QTest::keyClick(&dialog, Qt::Key(r.key));
       EXPECT_EQ(dialog.Message->text().toStdString(), r.line);
-      EXPECT_EQ(dialog.SlotButton(r.action, 1)->text(), "-") << "nothing set";
+      EXPECT_EQ(dialog.SlotButton(r.action, 1)->text(), KeysDialog::kNoKey) << "nothing set";
     }
     // Still chosen after a refusal: the next key is taken.
     QTest::keyClick(&dialog, Qt::Key_K);
     EXPECT_EQ(dialog.SlotButton(KeyAction::Mute, 1)->text(), "K");
     dialog.SlotButton(KeyAction::Jump, 0)->click();
     dialog.Clear->click();
-    EXPECT_EQ(dialog.SlotButton(KeyAction::Jump, 0)->text(), "-");
+    EXPECT_EQ(dialog.SlotButton(KeyAction::Jump, 0)->text(), KeysDialog::kNoKey);
+    EXPECT_EQ(dialog.SlotButton(KeyAction::Smaller, 0)->text(), "-") << "the Minus key, not an empty one";
+    // Esc cancels a choice and keeps the dialog; the next key sets nothing.
+    bool closed = false;
+    QObject::connect(&dialog, &QDialog::rejected, [&] { closed = true; });
+    dialog.SlotButton(KeyAction::Jump, 0)->click();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.Message->text(), "No key was changed.");
+    EXPECT_FALSE(dialog.SlotButton(KeyAction::Jump, 0)->isChecked());
+    EXPECT_FALSE(closed);
+    QTest::keyClick(&dialog, Qt::Key_J);
+    EXPECT_EQ(dialog.SlotButton(KeyAction::Jump, 0)->text(), KeysDialog::kNoKey);
     dialog.SlotButton(KeyAction::Left, 0)->click();
     QTest::keyClick(&dialog, Qt::Key_Control);
     EXPECT_EQ(dialog.SlotButton(KeyAction::Left, 0)->text(), "CTRL");
@@ -292,7 +304,7 @@ TEST_F(Controlled, AKeyTakenIsRefusedWithItsActionAndDefaultsRestoreThemAll) {
       if (!info.offered) continue;
       for (int slot = 0; slot < kKeySlots; ++slot) {
         const QString text = KeyMap::KeyText(info.defaults[slot]);
-        EXPECT_EQ(dialog.SlotButton(info.action, slot)->text(), text.isEmpty() ? QStringLiteral("-") : text);
+        EXPECT_EQ(dialog.SlotButton(info.action, slot)->text(), text.isEmpty() ? KeysDialog::kNoKey : text);
       }
     }
   });
@@ -493,6 +505,25 @@ TEST_F(Controlled, FullScreenOnEveryScreenCentresTheLargestSizeThatFits) {
     EXPECT_EQ(run.form.pos(), at);
     EXPECT_EQ(run.form.size(), QSize(516, 579));
     EXPECT_EQ(run.form.mask(), LoadOutline(1.0));
+  }
+}
+
+// F1 on a unit on any screen: the about box at that screen's top left
+// corner, not the first screen's.
+TEST_F(Controlled, TheAboutBoxOpensAtTheTopLeftOfTheUnitsScreen) {
+  ProgramRun run;
+  TAboutForm& about = run.program.About();
+  for (QScreen* screen : QGuiApplication::screens()) {
+    SCOPED_TRACE(screen->name().toStdString());
+    run.form.move(screen->geometry().topLeft() + QPoint(120, 20));
+    Settle();
+    run.form.windowHandle()->setScreen(screen);
+    run.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&run.form));
+    run.Press(Qt::Key_F1);
+    ASSERT_TRUE(about.isVisible());
+    EXPECT_EQ(about.frameGeometry().topLeft(), screen->geometry().topLeft());
+    about.close();
   }
 }
 

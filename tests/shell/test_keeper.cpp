@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -297,6 +300,46 @@ TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
     keeper.StopPlayback();
   }
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A file dropped on the unit plays back as one chosen by F8; a drag of
+// anything but one local file is not taken.
+TEST_F(Kept, ARecordedGameDroppedOnTheWindowPlaysBack) {
+  auto drag = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = form.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&form, &drop);
+    QCoreApplication::processEvents();
+    return enter.isAccepted();
+  };
+  const fs::path game = RecordedGames().front();
+  const QUrl file = QUrl::fromLocalFile(QString::fromStdString(game.string()));
+  EXPECT_FALSE(drag({file, file})) << "two files";
+  EXPECT_FALSE(drag({QUrl("https://vinelark.example.org/game.txt")}));
+  EXPECT_FALSE(keeper.PlayingBack());
+  EXPECT_TRUE(form.acceptDrops());
+
+  EXPECT_TRUE(drag({file}));
+  ASSERT_TRUE(keeper.PlayingBack());
+  for (int i = 0; i < 4000 && !program.Shown().Ended(); ++i) Step(250);
+  fs::path expected = game;
+  expected.replace_extension(".trace");
+  EXPECT_TRUE(PlaybackLines(liveTrace.str(), game.string()) == ReadAll(expected)) << "played back differently";
+  keeper.StopPlayback();
+  // Not a recorded game: the playback's own message, and the game goes on.
+  const QString junk = Temp("junk.txt");
+  QFile out(junk);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("not a game\n");
+  out.close();
+  EXPECT_TRUE(drag({QUrl::fromLocalFile(junk)}));
+  EXPECT_FALSE(keeper.PlayingBack());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("junk.txt"), std::string::npos) << messages[0];
 }
 
 // --trace: the user's lines, the playback's between the lines that mark

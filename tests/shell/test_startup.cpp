@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,7 @@
 #include "assets.h"
 #include "engine.h"
 #include "hold_state.h"
+#include "open_on_desktop.h"
 #include "play_core.h"
 #include "popup_menu.h"
 #include "program.h"
@@ -429,12 +432,18 @@ TEST_F(Running, F1ShowsTheAboutBoxBesideTheRunningUnit) {
   EXPECT_FALSE(about->isModal());
   EXPECT_EQ(about->windowTitle(), "About the author...");
   EXPECT_EQ(about->size(), QSize(275, 224));
-  about->close();
+  // At the screen's top left corner, wherever the unit is.
+  EXPECT_EQ(about->frameGeometry().topLeft(), QPoint(0, 0));
+  // A click on it closes it: without a window manager it has no close box.
+  QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(140, 160));
   EXPECT_FALSE(about->isVisible());
+  // Moved away by the user, it opens at the corner again.
+  about->move(900, 700);
   form->activateWindow();  // the user comes back to the unit
   ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   Key(Qt::Key_F1);
   EXPECT_TRUE(about->isVisible());
+  EXPECT_EQ(about->frameGeometry().topLeft(), QPoint(0, 0));
   EXPECT_EQ(closed, 0);
 }
 
@@ -445,6 +454,69 @@ TEST_F(Running, F2OpensTheReadMeOfTheCurrentDirectoryAndF3F4DoNothing) {
   Key(Qt::Key_F2);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QDir(cwd.path()).absoluteFilePath("readme.txt")));
+}
+
+// The desktop's opener, a script on PATH standing in for xdg-open: what
+// the user is told when nothing opened the file or link.
+TEST(OpenOnDesktop, SaysWhenNothingOpenedTheFileAndShowsOurText) {
+  struct Case {
+    const char* name;
+    const char* opener;  // the script's body; nullptr: no xdg-open at all
+    bool local;
+    const char* told;  // a part of the message, "" for none
+  };
+  const Case cases[] = {
+      {"opened", "exit 0", true, ""},
+      {"no program", "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3", true,
+       "no method available for opening"},
+      {"silent failure", "exit 4", true, "xdg-open failed (status 4)."},
+      {"link", "echo 'no browser' >&2; exit 3", false, "no browser"},
+      {"no xdg-open", nullptr, true, "is not installed"},
+  };
+  QTemporaryDir dir;
+  const QString readme = dir.filePath("readme.txt");
+  QFile file(readme);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("The read-me's own text.\n");
+  file.close();
+  const QByteArray path = qgetenv("PATH");
+  QWidget parent;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(dir.filePath("bin")).removeRecursively();
+    QDir(dir.path()).mkdir("bin");
+    if (c.opener != nullptr) {
+      QFile script(dir.filePath("bin/xdg-open"));
+      ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+      script.write(QByteArray("#!/bin/sh\n") + c.opener + "\n");
+      script.close();
+      script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", dir.filePath("bin").toLocal8Bit());
+    const QUrl url = c.local ? QUrl::fromLocalFile(readme) : QUrl("https://vinelark.example.org/");
+    QProcess* process = OpenOnDesktop(url, &parent);
+    qputenv("PATH", path);
+    QMessageBox* box = nullptr;
+    auto shown = [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) box = b;
+      }
+      return box != nullptr;
+    };
+    if (*c.told == '\0') {
+      QSignalSpy ended(process, &QProcess::finished);
+      ASSERT_TRUE(ended.wait(20000)) << "xdg-open never ended";
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(shown()) << box->text().toStdString();
+      continue;
+    }
+    ASSERT_TRUE(QTest::qWaitFor(shown, 20000)) << "no message";
+    EXPECT_EQ(box->text(), "Nothing on this desktop opened " + (c.local ? readme : url.toString()) + ".");
+    EXPECT_TRUE(box->informativeText().contains(c.told)) << box->informativeText().toStdString();
+    EXPECT_EQ(box->detailedText(), c.local ? "The read-me's own text.\n" : "");
+    box->close();
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(Running, TheLinksOpenTheirAddresses) {

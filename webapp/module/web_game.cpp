@@ -215,6 +215,8 @@ EMSCRIPTEN_KEEPALIVE const char* vl_recording(const char* comments) {
 }
 EMSCRIPTEN_KEEPALIVE int vl_game_mode() { return user->engine.State().GameMode; }
 EMSCRIPTEN_KEEPALIVE int vl_score() { return user->engine.State().Score; }
+// The score as the unit shows it, for what the page writes.
+EMSCRIPTEN_KEEPALIVE int vl_shown_score() { return ShownScore(user->engine.State()); }
 EMSCRIPTEN_KEEPALIVE int vl_level() { return user->engine.State().Level; }
 EMSCRIPTEN_KEEPALIVE int vl_user_game_state() { return static_cast<int>(user->engine.State().GameState); }
 
