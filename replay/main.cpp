@@ -1,29 +1,34 @@
 // vinelark-replay FILE: replays a recorded game headless and prints the
-// trace of everything the game did to the outside.
+// trace of everything the game did to the outside; with --video, makes a
+// video of it instead.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <ostream>
+#include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "fd_output.h"
-#include "quoted_name.h"
-#include "replay_codec.h"
+#include "replay_file.h"
 #include "replay_run.h"
+#include "video_command.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: vinelark-replay FILE\n"
+    "       vinelark-replay FILE --video OUT.webm|OUT.mp4|OUT.gif [--size 1|2|3]\n"
+    "                            [--unlit off|faint|visible]\n"
     "Replays the recorded game in FILE with the game's rules, without a window or\n"
     "sound, and prints the trace of what it did: segments, sounds, settings.\n"
-    "Exit status 0 when the whole file was replayed, 2 otherwise.\n";
+    "With --video, makes a video of the game with its sound instead: WebM (VP9 and\n"
+    "Opus), MP4 (H.264 and AAC) or GIF (no sound), the unit at 1x, 2x or 3x its\n"
+    "size (1 at first), its dark segments not shown, faint or visible (off at first).\n"
+    "Exit status 0 when the whole file was replayed, 2 otherwise (1 when the\n"
+    "output could not be written).\n";
 
 }  // namespace
 
@@ -33,26 +38,16 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
+  // A single argument is always the file, whatever it looks like.
+  if (argc > 2) return vinelark::VideoCommand(std::vector<std::string>(argv + 1, argv + argc), kUsage);
   if (argc != 2) {
     std::cerr << kUsage;
     return 2;
   }
-  const std::string name = vinelark::QuotedName(argv[1]);
-  // A folder opens like a file and reads as nothing: say so instead.
-  std::error_code ec;
-  if (std::filesystem::is_directory(argv[1], ec)) {
-    std::cerr << "vinelark-replay: " << name << " is a folder, not a replay file\n";
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << "vinelark-replay: cannot read " << name << ": " << std::strerror(errno) << "\n";
-    return 2;
-  }
   vinelark::ReplayScript script;
   std::string error;
-  if (!vinelark::ParseReplay(in, script, error)) {
-    std::cerr << "vinelark-replay: " << name << ": " << error << "\n";
+  if (!vinelark::ReadReplayFile(argv[1], script, error)) {
+    std::cerr << "vinelark-replay: " << error << "\n";
     return 2;
   }
   // Written straight to the descriptor, which says why a write failed.

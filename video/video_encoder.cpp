@@ -96,7 +96,7 @@ int VideoEncoder::StoredWidth() const { return s_ && s_->video ? s_->video->widt
 int VideoEncoder::StoredHeight() const { return s_ && s_->video ? s_->video->height : 0; }
 
 bool VideoEncoder::Fail(const std::string& what, int code) {
-  error_ = code == 0 ? what : what + ": " + AvError(code);
+  error_ = code == 0 ? what : what.empty() ? AvError(code) : what + ": " + AvError(code);
   // A write that failed leaves the muxer unusable: nothing more goes out.
   s_.reset();
   return false;
@@ -204,13 +204,13 @@ bool VideoEncoder::Open(const std::string& path, const VideoSpec& spec) {
   }
 
   rc = avio_open(&s.muxer->pb, url.c_str(), AVIO_FLAG_WRITE);
-  if (rc < 0) return Fail("cannot write the file", rc);
+  if (rc < 0) return Fail("", rc);
   AVDictionary* options = nullptr;
   // The index at the front: a player starts before the file is all there.
   if (f == VideoFormat::Mp4) av_dict_set(&options, "movflags", "+faststart", 0);
   rc = avformat_write_header(s.muxer, &options);
   av_dict_free(&options);
-  if (rc < 0) return Fail("cannot write the file", rc);
+  if (rc < 0) return Fail("", rc);
   s.headerWritten = true;
   return true;
 }
@@ -238,7 +238,7 @@ bool VideoEncoder::Write(AVCodecContext* ctx, AVStream* stream, const AVFrame* f
     s.packet->stream_index = stream->index;
     rc = av_interleaved_write_frame(s.muxer, s.packet);
     if (rc >= 0 && s.muxer->pb->error < 0) rc = s.muxer->pb->error;
-    if (rc < 0) return Fail("cannot write the file", rc);
+    if (rc < 0) return Fail("", rc);
   }
 }
 
@@ -354,9 +354,9 @@ bool VideoEncoder::Finish(int64_t frames) {
   }
   int rc = av_write_trailer(s.muxer);
   if (rc >= 0 && s.muxer->pb->error < 0) rc = s.muxer->pb->error;
-  if (rc < 0) return Fail("cannot write the file", rc);
+  if (rc < 0) return Fail("", rc);
   rc = avio_closep(&s.muxer->pb);
-  if (rc < 0) return Fail("cannot write the file", rc);
+  if (rc < 0) return Fail("", rc);
   s_.reset();
   return true;
 }

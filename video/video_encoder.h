@@ -50,7 +50,8 @@ class VideoEncoder {
   // the sound as given; then the file is complete.
   bool Finish(int64_t frames);
 
-  // Why the last call failed, in words.
+  // Why the last call failed, in words: the system's reason when the file
+  // could not be written ("No space left on device").
   const std::string& Error() const { return error_; }
   // The size of the pictures as stored.
   int StoredWidth() const;
