@@ -142,12 +142,12 @@ bool VideoEncoder::Open(const std::string& path, const VideoSpec& spec) {
     // most frames, and those cost almost nothing.
     av_opt_set(s.video->priv_data, "deadline", "realtime", 0);
     av_opt_set_int(s.video->priv_data, "cpu-used", 8, 0);
-    av_opt_set_int(s.video->priv_data, "crf", 32, 0);
+    av_opt_set_int(s.video->priv_data, "crf", 24, 0);
     av_opt_set_int(s.video->priv_data, "lag-in-frames", 0, 0);
     s.video->bit_rate = 0;
   } else if (f == VideoFormat::Mp4) {
     av_opt_set(s.video->priv_data, "preset", "veryfast", 0);
-    av_opt_set_int(s.video->priv_data, "crf", 23, 0);
+    av_opt_set_int(s.video->priv_data, "crf", 18, 0);
   }
   if (s.muxer->oformat->flags & AVFMT_GLOBALHEADER) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   rc = avcodec_open2(s.video, videoCodec, nullptr);

@@ -83,9 +83,12 @@ TEST_P(EncodedVideo, PlaysBackThePicturesAndTheSoundAtTheirTimes) {
   }
   ASSERT_TRUE(encoder.Finish(3 * fps)) << encoder.Error();
 
-  VideoProbe probe;
-  ASSERT_TRUE(probe.Open(path)) << probe.Error();
   const double frame = 1.0 / fps;
+  std::vector<double> times;
+  for (int which = 0; which < 3; ++which)
+    for (const double at : {which + 0.0, which + 0.5, which + 1 - frame}) times.push_back(at);
+  VideoProbe probe;
+  ASSERT_TRUE(probe.Open(path, times)) << probe.Error();
   ASSERT_EQ(probe.Streams().size(), *c.soundCodec ? 2u : 1u);
   const ProbedStream& video = probe.Streams()[0];
   EXPECT_EQ(video.codec, c.videoCodec);
@@ -93,9 +96,11 @@ TEST_P(EncodedVideo, PlaysBackThePicturesAndTheSoundAtTheirTimes) {
   EXPECT_EQ(video.height, c.storedHeight);
   EXPECT_NEAR(video.end, 3.0, frame);
   EXPECT_NEAR(probe.Duration(), 3.0, frame);
-  for (int which = 0; which < 3; ++which) {
-    for (const double at : {which + 0.0, which + 0.5, which + 1 - frame}) {
-      const ProbedPicture* shown = probe.ShownAt(at);
+  for (size_t i = 0; i < times.size(); ++i) {
+    const int which = static_cast<int>(i / 3);
+    const double at = times[i];
+    {
+      const ProbedPicture* shown = probe.ShownAt(i);
       ASSERT_NE(shown, nullptr) << at;
       // Lossy, so near the picture given, and nearer it than the others.
       double differences[3];
@@ -108,7 +113,10 @@ TEST_P(EncodedVideo, PlaysBackThePicturesAndTheSoundAtTheirTimes) {
     }
   }
   // An even size's extra column and row repeat the edge.
-  const ProbedPicture& end = probe.Pictures().back();
+  // Pictures are stored only when they change (a still costs nothing);
+  // the formats that repeat frames get the last once more at the end.
+  EXPECT_EQ(probe.PictureCount(), c.format == VideoFormat::Gif ? 3 : 4);
+  const ProbedPicture& end = *probe.ShownAt(times.size() - 1);
   for (int y = 0; y < end.height; y += 7)
     EXPECT_NEAR(end.At(end.width - 1, y)[0], end.At(c.width - 1, std::min(y, c.height - 1))[0], 12) << y;
   for (int x = 0; x < end.width; x += 7)

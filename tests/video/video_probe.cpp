@@ -23,7 +23,7 @@ struct Decoder {
 
 }  // namespace
 
-bool VideoProbe::Open(const std::string& path) {
+bool VideoProbe::Open(const std::string& path, const std::vector<double>& keepAt) {
   AVFormatContext* raw = nullptr;
   if (avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr) < 0) {
     error_ = "cannot open " + path;
@@ -60,13 +60,16 @@ bool VideoProbe::Open(const std::string& path) {
   }
   SwsContext* scaler = nullptr;
   SwrContext* resampler = nullptr;
+  std::shared_ptr<const ProbedPicture> previous;
+  kept_.assign(keepAt.size(), nullptr);
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
   const auto take = [&](Decoder& d, const AVRational tb) {
     while (avcodec_receive_frame(d.ctx, frame) == 0) {
       if (d.ctx->codec_type == AVMEDIA_TYPE_VIDEO) {
+        const double time = frame->best_effort_timestamp * av_q2d(tb);
         ProbedPicture p;
-        p.time = frame->best_effort_timestamp * av_q2d(tb);
+        p.time = time;
         p.width = frame->width;
         p.height = frame->height;
         p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
@@ -76,7 +79,13 @@ bool VideoProbe::Open(const std::string& path) {
         uint8_t* dst[1] = {p.rgb.data()};
         const int dstStride[1] = {p.width * 3};
         sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
-        pictures_.push_back(std::move(p));
+        ++pictureCount_;
+        if (previous && previous->rgb == p.rgb) ++repeated_;
+        previous = std::make_shared<const ProbedPicture>(std::move(p));
+        // Frames come in time order: the last at or before a time is the
+        // one on show then.
+        for (size_t i = 0; i < keepAt.size(); ++i)
+          if (time <= keepAt[i] + 1e-9) kept_[i] = previous;
       } else {
         if (!resampler) {
           AVChannelLayout stereo;
@@ -125,11 +134,31 @@ bool VideoProbe::Open(const std::string& path) {
   return true;
 }
 
-const ProbedPicture* VideoProbe::ShownAt(double seconds) const {
-  const ProbedPicture* shown = nullptr;
-  for (const ProbedPicture& p : pictures_)
-    if (p.time <= seconds + 1e-9) shown = &p;
-  return shown;
+const ProbedPicture* VideoProbe::ShownAt(size_t i) const { return i < kept_.size() ? kept_[i].get() : nullptr; }
+
+std::vector<uint32_t> Through420(const uint32_t* pixels, int width, int height) {
+  const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+  SwsContext* to = sws_getContext(width, height, AV_PIX_FMT_0RGB32, width, height, AV_PIX_FMT_YUV420P,
+                                  SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+  SwsContext* back = sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_0RGB32,
+                                    SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+  sws_setColorspaceDetails(to, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+  sws_setColorspaceDetails(back, bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
+  const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+  std::vector<uint8_t> y(static_cast<size_t>(width) * height), u(static_cast<size_t>(cw) * ch), v(u.size());
+  uint8_t* planes[3] = {y.data(), u.data(), v.data()};
+  int strides[3] = {width, cw, cw};
+  const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(pixels)};
+  const int inStride[1] = {width * 4};
+  sws_scale(to, in, inStride, 0, height, planes, strides);
+  std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+  uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(out.data())};
+  const int outStride[1] = {width * 4};
+  const uint8_t* const yuv[3] = {y.data(), u.data(), v.data()};
+  sws_scale(back, yuv, strides, 0, height, outPlanes, outStride);
+  sws_freeContext(to);
+  sws_freeContext(back);
+  return out;
 }
 
 double MeanDifference(const ProbedPicture& decoded, const uint32_t* pixels, int width, int height) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,14 +25,17 @@ struct ProbedPicture {
 
 class VideoProbe {
  public:
-  // False with the reason in `Error()`.
-  bool Open(const std::string& path);
+  // Decodes the whole file, keeping the pictures on show at the times in
+  // `keepAt` (seconds). False with the reason in `Error()`.
+  bool Open(const std::string& path, const std::vector<double>& keepAt);
   const std::vector<ProbedStream>& Streams() const { return streams_; }
   double Duration() const { return duration_; }
-  // Every picture decoded, in time order.
-  const std::vector<ProbedPicture>& Pictures() const { return pictures_; }
-  // The picture on show at `seconds`: the last one that starts at or before.
-  const ProbedPicture* ShownAt(double seconds) const;
+  // The picture on show at keepAt[i]: the last one that starts at or
+  // before; null when none does.
+  const ProbedPicture* ShownAt(size_t i) const;
+  // Pictures decoded, and how many of them are the one before again.
+  int PictureCount() const { return pictureCount_; }
+  int RepeatedPictures() const { return repeated_; }
   // The sound as 48 kHz stereo, left and right interleaved, from time 0.
   const std::vector<int16_t>& Sound() const { return sound_; }
   const std::string& Error() const { return error_; }
@@ -39,10 +43,17 @@ class VideoProbe {
  private:
   std::vector<ProbedStream> streams_;
   double duration_ = 0;
-  std::vector<ProbedPicture> pictures_;
+  std::vector<std::shared_ptr<const ProbedPicture>> kept_;
+  int pictureCount_ = 0;
+  int repeated_ = 0;
   std::vector<int16_t> sound_;
   std::string error_;
 };
+
+// A picture (pixels 0xFFRRGGBB) as a 4:2:0 video stores it at best: its
+// colours at half the size, BT.709, and back. The pictures a lossy video
+// shows are held against this.
+std::vector<uint32_t> Through420(const uint32_t* pixels, int width, int height);
 
 // The mean difference of the channels of a picture (pixels 0xFFRRGGBB)
 // and the top left width x height of one decoded.
