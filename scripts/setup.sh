@@ -8,6 +8,7 @@ PACKAGES=(
   g++ make cmake pkgconf clang-format git
   qt6-base-dev libsdl2-mixer-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
   libxcb1-dev libxcb-xtest0-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
   dpkg-dev file appstream desktop-file-utils man-db lintian

@@ -167,6 +167,11 @@ bool VideoEncoder::Open(const std::string& path, const VideoSpec& spec) {
     av_channel_layout_default(&s.sound->ch_layout, 2);
     s.sound->bit_rate = f == VideoFormat::WebM ? 96000 : 128000;
     s.sound->time_base = AVRational{1, kSampleRate};
+    // The native AAC encoder's default search takes longer than the whole
+    // picture; its fast one is good for short samples over silence.
+    if (f == VideoFormat::Mp4) av_opt_set(s.sound->priv_data, "aac_coder", "fast", 0);
+    // Opus at half its effort: still clean at this rate for these samples.
+    if (f == VideoFormat::WebM) s.sound->compression_level = 5;
     if (s.muxer->oformat->flags & AVFMT_GLOBALHEADER) s.sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     rc = avcodec_open2(s.sound, soundCodec, nullptr);
     if (rc < 0) return Fail(std::string("cannot start the ") + SoundCodecName(f) + " encoder", rc);
