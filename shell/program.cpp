@@ -92,6 +92,9 @@ Program::Program(const QString& playFile, Desktop desktop)
   // the two lines that mark it.
   if (desktop_.trace != nullptr) keeper_->SetPlaybackTrace(desktop_.trace, [this] { run_->Flush(); });
   view_->AddTo(splash_->PM_Options);
+  // Beside "Save picture...".
+  videoSaver_ = std::make_unique<VideoSaver>(*this);
+  videoSaver_->AddTo(splash_->PM_Options);
   soundOptions_->AddTo(splash_->PM_Options, *form_);
   controls_ = std::make_unique<Controls>(*this, desktop_.keysDialog);
   controls_->AddTo(splash_->PM_Options);

@@ -25,6 +25,7 @@
 #include "keeper.h"
 #include "live_game.h"
 #include "time_travel.h"
+#include "video_saver.h"
 #include "view_options.h"
 
 namespace vinelark {
@@ -75,6 +76,7 @@ class Program : public QObject {
   GameKeeper& Keeper() { return *keeper_; }
   ViewOptions& View() { return *view_; }
   TimeTravel& Travel() { return *timeTravel_; }
+  VideoSaver& Video() { return *videoSaver_; }
   SoundOptions& SoundMenu() { return *soundOptions_; }
   Controls& Control() { return *controls_; }
   TAboutForm& About() { return *about_; }
@@ -125,6 +127,7 @@ class Program : public QObject {
   std::unique_ptr<TSplashForm> splash_;
   std::unique_ptr<GameKeeper> keeper_;
   std::unique_ptr<TimeTravel> timeTravel_;
+  std::unique_ptr<VideoSaver> videoSaver_;
   LiveGame* shown_ = nullptr;
   bool paused_ = false;
 };
