@@ -25,6 +25,7 @@
 #include "test_doubles.h"
 #include "video_probe.h"
 #include "video_saver.h"
+#include "window_rig.h"
 
 namespace vinelark {
 namespace {
@@ -45,12 +46,7 @@ class SavedVideo : public ::testing::Test {
     d.splash.open = [](const QUrl&) {};
     return d;
   }
-  void Step(int64_t ms) {
-    for (; ms > 0; ms -= 250) {
-      now += std::min<int64_t>(ms, 250);
-      program.Shown().Sync();
-    }
-  }
+  void Step(int64_t ms) { StepWallClock(now, program.Shown(), ms); }
   void Click(const char* element, bool hold = false) {
     const QPoint at = form.FindElement(QString::fromLatin1(element))->rect.center();
     QTest::mousePress(&form, Qt::LeftButton, {}, at);
