@@ -152,7 +152,9 @@ void VideoSaver::Poll() {
   job_->worker.join();
   poll_.stop();
   const std::unique_ptr<Job> job = std::move(job_);
-  progress_->deleteLater();
+  // Gone before the message: a deferred delete would wait for the
+  // message box's own event loop to end.
+  delete progress_;
   progress_ = nullptr;
   if (SaveVideo) SaveVideo->setEnabled(true);
   const QString name = QString::fromStdString(QuotedName(job->path.toStdString()));
