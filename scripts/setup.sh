@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
   dpkg-dev file appstream desktop-file-utils man-db lintian
   openbox icewm
+  retroarch retroarch-dev
   emscripten node-acorn chromium
 )
 # Node and npm: Debian's, unless a Node that brings its own npm is there.

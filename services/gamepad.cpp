@@ -13,20 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pad_stick.h"
 #include "stderr_line.h"
 
 namespace vinelark {
 
 namespace {
-
-// The stick counts as pushed past about half way and as let go only below
-// about a third, so a thumb resting near the edge does not chatter.
-constexpr int kStickPress = 16000;
-constexpr int kStickRelease = 11000;
-
-// X11's keyboard defaults, used where Qt gives nothing.
-constexpr int kX11RepeatDelayMs = 660;
-constexpr int kX11RepeatRateHz = 25;
 
 constexpr Uint32 kSubsystems = SDL_INIT_GAMECONTROLLER;
 
@@ -78,14 +70,6 @@ std::vector<QByteArray> ReadMappings(const QString& path) {
     lines.push_back(line);
   }
   return lines;
-}
-
-int StickStep(int state, int value) {
-  if (state > 0 && value >= kStickRelease) return 1;
-  if (state < 0 && value <= -kStickRelease) return -1;
-  if (value >= kStickPress) return 1;
-  if (value <= -kStickPress) return -1;
-  return 0;
 }
 
 constexpr std::uint32_t Bit(int button) { return std::uint32_t{1} << button; }

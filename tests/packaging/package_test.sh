@@ -51,6 +51,9 @@ for n in 48 64 128 256; do has -rw-r--r-- "/usr/share/icons/hicolor/${n}x$n/apps
 has -rw-r--r-- "/usr/share/metainfo/$app_id.metainfo.xml"
 has -rw-r--r-- /usr/share/man/man6/vinelark.6.gz
 has -rw-r--r-- /usr/share/man/man6/vinelark-replay.6.gz
+# The libretro core and its description, where Debian's RetroArch looks.
+has -rw-r--r-- /usr/lib/x86_64-linux-gnu/libretro/vinelark_libretro.so
+has -rw-r--r-- /usr/share/libretro/info/vinelark_libretro.info
 stray="$(awk '{ print $2 }' "$work/contents" | grep -v '^/usr/' || true)"
 [ -z "$stray" ] || fail "outside /usr: $stray"
 
@@ -125,6 +128,12 @@ grep -q "no-such-option" "$work/err" || fail "the unknown option not named: $(ca
 printf '0 power\n100 start down\n200 start up\n300 end\n' >"$work/game.replay"
 "$usr/games/vinelark-replay" "$work/game.replay" >"$work/trace" || fail "vinelark-replay failed"
 grep -q '^100 ' "$work/trace" || fail "vinelark-replay printed no trace"
+# The core exports the libretro API and nothing of its own insides.
+exports="$(nm -D --defined-only "$usr/lib/x86_64-linux-gnu/libretro/vinelark_libretro.so" | awk '{ print $3 }')"
+grep -qx retro_run <<<"$exports" && grep -qx retro_serialize <<<"$exports" || fail "the core lacks the libretro API"
+others="$(grep -v '^retro_\|^vinelark_draw_from$' <<<"$exports" || true)"
+[ -z "$others" ] || fail "the core exports $others"
+grep -qx 'supports_no_game = "true"' "$usr/share/libretro/info/vinelark_libretro.info" || fail "the core's info file"
 
 # --- ... and under X, from a fresh home, up to the unit on screen -----------
 . "$(dirname "$0")/../xvfb.sh"
