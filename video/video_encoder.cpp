@@ -83,6 +83,9 @@ struct VideoEncoder::Streams {
     av_frame_free(&soundFrame);
     av_packet_free(&packet);
     if (muxer) {
+      // A video left unfinished (a failure, a cancel): the trailer frees
+      // what the muxer holds; its bytes go to a file that is dropped.
+      if (headerWritten) av_write_trailer(muxer);
       avio_closep(&muxer->pb);
       avformat_free_context(muxer);
     }
@@ -358,6 +361,7 @@ bool VideoEncoder::Finish(int64_t frames) {
     if (!SendSound(true) || !Write(s.sound, s.soundStream, nullptr)) return false;
   }
   int rc = av_write_trailer(s.muxer);
+  s.headerWritten = false;
   if (rc >= 0 && s.muxer->pb->error < 0) rc = s.muxer->pb->error;
   if (rc < 0) return Fail("", rc);
   rc = avio_closep(&s.muxer->pb);
