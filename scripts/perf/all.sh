@@ -28,6 +28,7 @@ run exit_time.sh 5 2
 run big_playback.sh
 run gamepad_mappings.sh 15
 run web.sh 10
+run video.sh
 run libretro_core.sh
 run web_time_travel.sh
 exit $status
