@@ -2,6 +2,7 @@
 // one they are silenced, sum and clip, and a moment saved plays on alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -56,13 +57,21 @@ TEST(SampleMixer, VoicesSumAndClipAndASilenceEndsThemAtItsMillisecond) {
     r->mixer.Play(Sample::Miss);
   }
   for (Rig* r : {&a, &b, &both}) r->At(2000);
-  bool clipped = false;
-  for (size_t i = 0; i < both.out.size(); ++i) {
-    const int sum = a.out[i] + b.out[i];
-    clipped = clipped || sum > 32767 || sum < -32768;
-    ASSERT_EQ(both.out[i], std::clamp(sum, -32768, 32767)) << i;
+  for (size_t i = 0; i < both.out.size(); ++i)
+    ASSERT_EQ(both.out[i], std::clamp(a.out[i] + b.out[i], -32768, 32767)) << i;
+  // Eight voices of one sample at once go beyond what 16 bits hold: clipped.
+  Rig one, eight;
+  one.mixer.Play(Sample::Start);
+  for (int i = 0; i < 8; ++i) eight.mixer.Play(Sample::Start);
+  one.At(1000);
+  eight.At(1000);
+  int clipped = 0;
+  for (size_t i = 0; i < one.out.size(); ++i) {
+    const int sum = 8 * one.out[i];
+    clipped += sum > 32767 || sum < -32768;
+    ASSERT_EQ(eight.out[i], std::clamp(sum, -32768, 32767)) << i;
   }
-  (void)clipped;
+  EXPECT_GT(clipped, 0);
   // Silenced at 2500 ms: sound up to there, nothing after.
   both.now = 2500;
   both.mixer.StopAll();
