@@ -41,7 +41,14 @@ sleep 0.5  # its name field takes the keys once it has the focus
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/game.webm"
 xdotool key Return
-progress="$(timeout 10 xdotool search --sync --onlyvisible --name '^Save as video$' | head -1)" || true
+# The progress dialog has the file dialog's title: the one shown once that
+# one is gone.
+progress=""
+for _ in $(seq 100); do
+  progress="$(xdotool search --onlyvisible --name '^Save as video$' 2>/dev/null | grep -vx "$save" | head -1)" || true
+  [ -n "$progress" ] && break
+  sleep 0.1
+done
 [ -n "$progress" ] || fail "no progress dialog"
 sleep 1.5
 import -window root "$work/saving.png"

@@ -53,6 +53,12 @@ VideoSaver::VideoSaver(Program& program, Hooks hooks) : QObject(nullptr), progra
                          QStringLiteral("WebM video (*.webm);;MP4 video (*.mp4);;GIF picture, no sound (*.gif)"));
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setDefaultSuffix(QStringLiteral("webm"));
+      // A name typed without an ending gets the kind chosen in the list.
+      QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.mp4"))   ? QStringLiteral("mp4")
+                                : filter.contains(QStringLiteral("*.gif")) ? QStringLiteral("gif")
+                                                                           : QStringLiteral("webm"));
+      });
       dialog.selectFile(QFileInfo(proposed).fileName());
       return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
