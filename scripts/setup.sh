@@ -9,6 +9,7 @@ PACKAGES=(
   g++ make cmake pkgconf clang-format git
   qt6-base-dev libsdl2-mixer-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
   libxcb1-dev libxcb-xtest0-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-liberation sox
   dpkg-dev file appstream desktop-file-utils shared-mime-info libglib2.0-bin man-db lintian

@@ -104,6 +104,9 @@ Program::Program(const QString& playFile, Desktop desktop)
   core_->AddView(*keeper_);
   core_->AddView(*timeTravel_);
   view_->AddTo(&options);
+  // Beside "Save picture...".
+  videoSaver_ = std::make_unique<VideoSaver>(*form_, *clock_, *keeper_);
+  videoSaver_->AddTo(&options);
   soundOptions_->AddTo(&options, *form_);
   controls_->AddTo(&options);
   // A recorded game dropped on the unit plays back, as one chosen by F8.

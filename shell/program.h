@@ -21,6 +21,7 @@
 #include "Splash.h"
 #include "keeper.h"
 #include "time_travel.h"
+#include "video_saver.h"
 #include "view_options.h"
 #include "wall_clock.h"
 
@@ -82,6 +83,7 @@ class Program {
   HoldState& Hold() { return *hold_; }
   ViewOptions& View() { return *view_; }
   TimeTravel& Travel() { return *timeTravel_; }
+  VideoSaver& Video() { return *videoSaver_; }
   SoundOptions& SoundMenu() { return *soundOptions_; }
   Controls& Control() { return *controls_; }
   TAboutForm& About() { return *about_; }
@@ -127,6 +129,7 @@ class Program {
   std::unique_ptr<HoldState> hold_;
   std::unique_ptr<Controls> controls_;
   std::unique_ptr<TimeTravel> timeTravel_;
+  std::unique_ptr<VideoSaver> videoSaver_;
 };
 
 }  // namespace vinelark

@@ -29,6 +29,7 @@ run big_playback.sh
 run gamepad_mappings.sh 15
 run hostile_slots.sh 6
 run web.sh 10
+run video.sh
 run libretro_core.sh
 run web_time_travel.sh
 exit $status
