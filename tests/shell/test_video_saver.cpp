@@ -63,7 +63,6 @@ class SavedVideo : public ::testing::Test {
                                                                told.push_back(text.toStdString());
                                                              }}};
 };
-};
 
 TEST_F(SavedVideo, TheOptionsMenuOffersIt) {
   const QList<QAction*> items = program.Menu().PM_Options->actions();
