@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class QProcess;
+#include "app_title.h"
 
 namespace vinelark {
 
@@ -17,10 +17,6 @@ class Engine;
 class TForm1;
 class SoundPlayer;
 class SettingsStore;
-
-// The program's title: the task bar's name for it and the first-run
-// note's caption.
-inline constexpr char kApplicationTitle[] = "Vinelark (Ortix, Tabletop) Simulator";
 
 // Where the main window goes on a screen of the given size.
 QPoint MainWindowPlace(const QSize& screen, const QSize& window);

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QWidget>
 
-#include "Splash.h"
+#include "app_title.h"
 
 namespace vinelark {
 
