@@ -152,9 +152,10 @@ launch_program
 dialog="$(timeout 120 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
 read -r dx dy _ _ <<<"$(place_of "$dialog")"
 xdotool mousemove $((dx + 134)) $((dy + 365)) click 1          # PLAY, the choice kept
-main_window
-[ -n "$wid" ] || fail "no 516x579 window on the 1366x768 screen"
-until_true 60 at_place 425 94 516 579 || fail "the unit is not centred on the small screen: $(geometry)"
+# Made 516x579 to fit at PLAY (the stored 3x does not), then centred.
+centred_small() { main_window && [ -n "$wid" ] && at_place 425 94 516 579; }
+until_true 60 centred_small ||
+  fail "no 516x579 window centred on the 1366x768 screen: ${wid:+at $(geometry)}"
 unit_shows
 read -r mx my _ _ <<<"$(geometry)"
 import -window root "$work/small.png"
