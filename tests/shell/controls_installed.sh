@@ -84,8 +84,9 @@ start_wm
 # --- 1920x1080: full screen and back ----------------------------------------
 install_program "$build"
 start_framed
-read -r x y w h <<<"$(geometry)"
-[ "$x $y $w $h" = "702 250 516 579" ] || fail "the unit is not centred at 1x: $x $y $w $h"
+# Placed by the window manager in its own time.
+until_true 60 at_place 702 250 516 579 || fail "the unit is not centred at 1x: $(geometry)"
+read -r mx my _ _ <<<"$(geometry)"
 xdotool mousemove $((mx + 258)) $((my + 300)) key F11
 until_true 60 at_place 0 0 1920 1080 || fail "F11 did not fill the screen: $(geometry)"
 unit_shows
