@@ -84,8 +84,9 @@ start_wm
 # --- 1920x1080: full screen and back ----------------------------------------
 install_program "$build"
 start_framed
-read -r x y w h <<<"$(geometry)"
-[ "$x $y $w $h" = "702 250 516 579" ] || fail "the unit is not centred at 1x: $x $y $w $h"
+# Placed by the window manager in its own time.
+until_true 60 at_place 702 250 516 579 || fail "the unit is not centred at 1x: $(geometry)"
+read -r mx my _ _ <<<"$(geometry)"
 xdotool mousemove $((mx + 258)) $((my + 300)) key F11
 until_true 60 at_place 0 0 1920 1080 || fail "F11 did not fill the screen: $(geometry)"
 unit_shows
@@ -152,9 +153,10 @@ launch_program
 dialog="$(timeout 120 xdotool search --sync --onlyvisible --name 'About Vinelark' | head -1)"
 read -r dx dy _ _ <<<"$(place_of "$dialog")"
 xdotool mousemove $((dx + 134)) $((dy + 365)) click 1          # PLAY, the choice kept
-main_window
-[ -n "$wid" ] || fail "no 516x579 window on the 1366x768 screen"
-until_true 60 at_place 425 94 516 579 || fail "the unit is not centred on the small screen: $(geometry)"
+# Made 516x579 to fit at PLAY (the stored 3x does not), then centred.
+centred_small() { main_window && [ -n "$wid" ] && at_place 425 94 516 579; }
+until_true 60 centred_small ||
+  fail "no 516x579 window centred on the 1366x768 screen: ${wid:+at $(geometry)}"
 unit_shows
 read -r mx my _ _ <<<"$(geometry)"
 import -window root "$work/small.png"
