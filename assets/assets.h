@@ -8,6 +8,10 @@
 #include <QRegion>
 #include <QString>
 
+// kZooms, the sizes the unit is shown at: face pictures are stored at 1, 2
+// and 3; 1.5 is made from the 3x ones.
+#include "settings_choices.h"
+
 namespace vinelark {
 
 // The stored picture of a component: a face or button picture ("Im_Base",
@@ -18,10 +22,6 @@ QImage LoadPicture(const QString& name);
 
 // The program's icon, with a picture for every size it is drawn at.
 QIcon LoadIcon();
-
-// The sizes the unit is shown at, times its stored size. Face pictures are
-// stored at 1, 2 and 3; 1.5 is made from the 3x ones.
-inline constexpr double kZooms[] = {1.0, 1.5, 2.0, 3.0};
 
 // What `name` looks like in the window at `zoom`, decoded only now: a face,
 // button or dialog picture at that size, or a segment keyed out and

@@ -33,6 +33,7 @@
 #include "program.h"
 #include "recorded_run.h"
 #include "replay_codec.h"
+#include "saved_game.h"
 #include "script_player.h"
 #include "shown_name.h"
 #include "sound_player.h"
@@ -52,31 +53,6 @@ constexpr int64_t kReadAtOnce = 1024 * 1024;
 const QString kPlayTitle = QStringLiteral("Play back a game");
 const QString kSaveTitle = QStringLiteral("Save this game");
 
-char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
-
-// The score as the unit shows it: the readout adds a fixed 0.
-int ShownScore(const EngineFields& s) { return s.Score * 10; }
-
-bool MidGame(const EngineFields& s) { return s.GameState == GameState::GameA || s.GameState == GameState::GameB; }
-
-// The name proposed for a game saved at `when`.
-QString SavedGameName(const EngineFields& s, const QDateTime& when) {
-  return QStringLiteral("vinelark-%1-%2-%3.txt")
-      .arg(FileNameTime(when))
-      .arg(QChar::fromLatin1(GameLetter(s)))
-      .arg(ShownScore(s));
-}
-
-// The comment lines at the head of a saved game.
-std::vector<std::string> SavedGameHeader(const EngineFields& s, const QDateTime& when) {
-  const std::string score = std::to_string(ShownScore(s)) + ", level " + std::to_string(s.Level);
-  return {
-      std::string("Vinelark ") + kVersion + ", a game kept by the window",
-      "saved " + when.toString(Qt::ISODate).toStdString(),
-      std::string("game ") + GameLetter(s),
-      (MidGame(s) ? "score so far " : "final score ") + score,
-  };
-}
 QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace
@@ -187,13 +163,15 @@ auto GameKeeper::PausedFor(F dialog) {
 }
 
 QString GameKeeper::ProposedPath() const {
-  return QDir(UserFilesFolder()).filePath(SavedGameName(user_.engine().State(), QDateTime::currentDateTime()));
+  const std::string name = SavedGameName(user_.engine().State(), WallTimeOf(QDateTime::currentDateTime()));
+  return QDir(UserFilesFolder()).filePath(QString::fromStdString(name));
 }
 
 std::string GameKeeper::ReplayText() {
   user_.Sync();  // every tick due by now has run: the end is now
   const EngineFields& s = user_.engine().State();
-  return recording_.ReplayText(SavedGameHeader(s, QDateTime::currentDateTime()), user_.clock().Now(), s.SoundOn);
+  const std::string saved = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+  return recording_.ReplayText(SavedGameHeader(s, kVersion, "the window", saved), user_.clock().Now(), s.SoundOn);
 }
 
 bool GameKeeper::SaveTo(const QString& path) {

@@ -23,6 +23,7 @@
 #include "settings_store.h"
 #include "sound_player.h"
 #include "state_file.h"
+#include "user_files.h"
 
 namespace vinelark {
 
@@ -51,12 +52,12 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
   user_.AddStepObserver([this] { timeline_->Stepped(); });
   elapsed_.start();
   if (!hooks_.date) {
-    hooks_.date = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")); };
+    hooks_.date = [] { return QString::fromStdString(SlotDate(WallTimeOf(QDateTime::currentDateTime()))); };
   }
   QString base = hooks_.folder;
   if (base.isEmpty()) base = QFileInfo(QString::fromStdString(QtSettingsStore().Location())).absolutePath();
   statesFolder_ = QDir(base).filePath(QStringLiteral("states"));
-  lastSlot_ = std::clamp(program_.Settings().ReadInteger(kSlotName, 1), 1, kSlots);
+  lastSlot_ = StateSlotOf(program_.Settings().ReadInteger(kSlotName, 1));
 
   TForm1& form = program_.Form();
   QMenu& options = *program_.Splash().PM_Options;
@@ -181,15 +182,10 @@ QString TimeTravel::KeptPath() const { return QDir(StatesFolder()).filePath(QStr
 
 QString TimeTravel::SlotCaption(int slot) const {
   QFile file(SlotPath(slot));
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("%1: empty").arg(slot);
+  if (!file.open(QIODevice::ReadOnly)) return QString::fromStdString(vinelark::SlotCaption(slot, nullptr));
   // Only its first lines: the menu opens at once however long the games.
-  StateInfo info;
-  if (!ReadStateInfo(file.read(1024).toStdString(), info)) return QStringLiteral("%1: not a state").arg(slot);
-  return QStringLiteral("%1: game %2, score %3, %4")
-      .arg(slot)
-      .arg(QChar::fromLatin1(info.game))
-      .arg(info.score)
-      .arg(QString::fromStdString(info.saved));
+  const std::string head = file.read(kStateHeadBytes).toStdString();
+  return QString::fromStdString(vinelark::SlotCaption(slot, &head));
 }
 
 void TimeTravel::RefreshSlots() {

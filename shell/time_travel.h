@@ -17,6 +17,7 @@
 
 #include "live_game.h"
 #include "script_player.h"
+#include "state_file.h"
 #include "timeline.h"
 
 class QAction;
@@ -28,7 +29,7 @@ class Program;
 
 class TimeTravel : public QObject {
  public:
-  static constexpr int kSlots = 5;
+  static constexpr int kSlots = kStateSlots;
   // The game's time a rewind goes back for each wall-clock millisecond.
   static constexpr int kRewindSpeed = 10;
   static constexpr int kFastForward = 8;

@@ -1,0 +1,42 @@
+#include "saved_game.h"
+
+#include <cstdio>
+
+#include "engine.h"
+
+namespace vinelark {
+
+std::string FileNameStamp(const WallTime& w) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d%02d", w.year, w.month, w.day, w.hour, w.minute);
+  return text;
+}
+
+std::string SlotDate(const WallTime& w) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", w.year, w.month, w.day, w.hour, w.minute);
+  return text;
+}
+
+char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
+
+int ShownScore(const EngineFields& s) { return s.Score * 10; }
+
+bool MidGame(const EngineFields& s) { return s.GameState == GameState::GameA || s.GameState == GameState::GameB; }
+
+std::string SavedGameName(const EngineFields& s, const WallTime& when) {
+  return "vinelark-" + FileNameStamp(when) + "-" + GameLetter(s) + "-" + std::to_string(ShownScore(s)) + ".txt";
+}
+
+std::vector<std::string> SavedGameHeader(const EngineFields& s, const std::string& version, const std::string& keptBy,
+                                         const std::string& saved) {
+  const std::string score = std::to_string(ShownScore(s)) + ", level " + std::to_string(s.Level);
+  return {
+      "Vinelark " + version + ", a game kept by " + keptBy,
+      "saved " + saved,
+      std::string("game ") + GameLetter(s),
+      (MidGame(s) ? "score so far " : "final score ") + score,
+  };
+}
+
+}  // namespace vinelark
