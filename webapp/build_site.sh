@@ -26,7 +26,7 @@ cp "$src/shell/readme.txt" "$next/readme.txt"
 # keeps every file but the pictures, which it keeps as the page shows them.
 core=$(cd "$next" && find . -type f ! -path './pictures/*' ! -name sw.js | sed 's|^\./||' | sort |
   sed 's/.*/  "&",/')
-sed -i "s/@VERSION@/$version/g" "$next/index.html" "$next/main.js" "$next/sw.js"
+sed -i "s/@VERSION@/$version/g" "$next/index.html" "$next/page.js" "$next/sw.js"
 awk -v core="$core" '{ if ($0 == "  // @CORE@") print core; else print }' "$next/sw.js" >"$next/sw.js.new"
 mv "$next/sw.js.new" "$next/sw.js"
 

@@ -177,6 +177,12 @@ const tests = {
     assert.ok(saved, "a file named as the desktop names it was downloaded");
     const file = readFileSync(join(work, saved), "utf8");
     assert.deepEqual(timedLines(file), timedLines(recording));
+    const [kept, when, game, score] = file.split("\n", 4);
+    assert.match(kept, /^# Vinelark \S+, a game kept by the web page$/);
+    assert.match(when, /^# saved \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/);
+    assert.equal(game, "# game A");
+    assert.match(score, /^# score so far \d+, level 1$/, "paused mid-game");
+    assert.ok(saved.endsWith(`-A-${score.match(/\d+/)[0]}.txt`), "named by the score it holds");
     assertSameTrace(replay(file), trace, "the downloaded game in vinelark-replay");
     assert.deepEqual(problems, []);
   },
@@ -683,6 +689,22 @@ const tests = {
       await advance(page, 100);
       const trace = await page.evaluate(() => window.vinelark.trace());
       assert.equal(/ Im_NumPos4 7\n/.test(trace), shown, `${name} = ${value}:\n${trace}`);
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+    // The page's own settings alike; only the desktop's choices count.
+    for (const [name, value, what, want] of [
+      ["zoom", "200", "size", 200],
+      ["Zoom", "175", "size", 0],
+      ["VOLUME", "50", "volume", 50],
+      ["Volume", "60", "volume", 100],
+    ]) {
+      const context = await browser.createBrowserContext();
+      const { page, problems } = await openPage(context, null);
+      await page.evaluateOnNewDocument((n, v) => localStorage.setItem(n, v), name, value);
+      await page.goto(url, { waitUntil: "load" });
+      await pastStartPanel(page, "off");
+      assert.equal((await page.evaluate(() => window.vinelark.extras()))[what], want, `${name} = ${value}`);
       assert.deepEqual(problems, []);
       await context.close();
     }

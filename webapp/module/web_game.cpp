@@ -2,56 +2,88 @@
 // and kept on its timeline (rewind, saved states), and a recorded game
 // played back, each on its own virtual clock. The page paces the shown game
 // with its own clock and reads back what changed; the engine reaches the
-// page only through the browser's storage.
+// page only through the browser's storage. The rules the desktop keeps
+// (the inputs' numbers, the settings' choices and how they read, a saved
+// game's name and head, a slot's caption) come to the page from here.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine.h"
 #include "layout.h"
 #include "recorded_run.h"
 #include "replay_codec.h"
+#include "saved_game.h"
 #include "script_player.h"
+#include "settings_choices.h"
 #include "settings_text.h"
 #include "state_file.h"
 #include "time_of_day_random.h"
 #include "timeline.h"
 #include "trace_writer.h"
 
-// The page's per-browser store: localStorage, with the page's fallback when
-// the browser refuses it.
+// The page's per-browser store: localStorage, or the page's copy for the
+// visit when the browser refuses it. The page only lists, reads and writes
+// its entries; which one a setting's name means is decided here.
 // clang-format off
-EM_JS(char*, vl_js_store_read, (const char* name), {
-  const text = Module.storeRead(UTF8ToString(name));
+EM_JS(int, vl_js_store_count, (), { return Module.storeCount(); });
+EM_JS(char*, vl_js_store_key, (int i), {
+  const key = Module.storeKey(i);
+  if (key === null || key === undefined) return 0;
+  const size = lengthBytesUTF8(key) + 1;
+  const out = _malloc(size);
+  stringToUTF8(key, out, size);
+  return out;
+});
+EM_JS(char*, vl_js_store_get, (const char* key), {
+  const text = Module.storeGet(UTF8ToString(key));
   if (text === null || text === undefined) return 0;
   const size = lengthBytesUTF8(text) + 1;
   const out = _malloc(size);
   stringToUTF8(text, out, size);
   return out;
 });
-EM_JS(void, vl_js_store_write, (const char* name, int value), {
-  Module.storeWrite(UTF8ToString(name), value);
+EM_JS(void, vl_js_store_set, (const char* key, const char* text), {
+  Module.storeSet(UTF8ToString(key), UTF8ToString(text));
 });
 // clang-format on
 
 namespace vinelark {
 namespace {
 
+// A text the page made on the module's heap, freed with it.
+std::unique_ptr<char, decltype(&free)> Taken(char* text) { return {text, &free}; }
+
 class PageStore : public SettingsStore {
  public:
   int ReadInteger(const std::string& name, int defaultValue) override {
-    char* text = vl_js_store_read(name.c_str());
-    if (text == nullptr) return defaultValue;
+    const std::string key = KeyOf(name);
+    if (key.empty()) return defaultValue;
+    const auto text = Taken(vl_js_store_get(key.c_str()));
     int value = 0;
-    const bool ok = ParseStoredInteger(text, value);
-    free(text);
-    return ok ? value : defaultValue;
+    return text && ParseStoredInteger(text.get(), value) ? value : defaultValue;
   }
-  void WriteInteger(const std::string& name, int value) override { vl_js_store_write(name.c_str(), value); }
+  void WriteInteger(const std::string& name, int value) override {
+    const std::string key = KeyOf(name);
+    vl_js_store_set((key.empty() ? name : key).c_str(), std::to_string(value).c_str());
+  }
+
+ private:
+  // The stored entry of this name in any case; "" when there is none.
+  static std::string KeyOf(const std::string& name) {
+    const int count = vl_js_store_count();
+    for (int i = 0; i < count; ++i) {
+      const auto key = Taken(vl_js_store_key(i));
+      if (key && SameSettingName(key.get(), name)) return key.get();
+    }
+    return "";
+  }
 };
 
 // Sounds wait here, stamped with the moment the engine asked, until the page
@@ -115,6 +147,38 @@ const char* Hand(std::string s) {
   return text.c_str();
 }
 
+// The numbers the page hands the module, by the names it knows them by.
+struct Named {
+  std::string_view name;
+  int value;
+};
+int Kind(Input::Kind k) { return static_cast<int>(k); }
+int KeyNumber(Key k) { return static_cast<int>(k); }
+const Named kConstants[] = {
+    {"KeyDown", Kind(Input::Kind::KeyDown)},
+    {"KeyUp", Kind(Input::Kind::KeyUp)},
+    {"Power", Kind(Input::Kind::Power)},
+    {"Game", Kind(Input::Kind::Game)},
+    {"StartDown", Kind(Input::Kind::StartDown)},
+    {"StartUp", Kind(Input::Kind::StartUp)},
+    {"Reset", Kind(Input::Kind::Reset)},
+    {"Left", KeyNumber(Key::Left)},
+    {"Right", KeyNumber(Key::Right)},
+    {"Up", KeyNumber(Key::Up)},
+    {"Down", KeyNumber(Key::Down)},
+    {"Ctrl", KeyNumber(Key::Ctrl)},
+    {"Segments", kSegmentCount},
+    {"DigitPositions", kDigitPositions},
+    {"Samples", kSampleCount},
+    {"StateSlots", kStateSlots},
+    {"StateHeadBytes", kStateHeadBytes},
+    {"LargestFileMB", static_cast<int>(kReplayLargestFile / (1024 * 1024))},
+    {"Sizes", static_cast<int>(std::size(kZooms))},
+    {"Volumes", static_cast<int>(std::size(kVolumeLevels))},
+};
+
+WallTime Wall(int year, int month, int day, int hour, int minute) { return {year, month, day, hour, minute}; }
+
 }  // namespace
 }  // namespace vinelark
 
@@ -133,6 +197,30 @@ EMSCRIPTEN_KEEPALIVE void vl_start(int soundOn, int debug) {
 }
 
 EMSCRIPTEN_KEEPALIVE void vl_set_sound(int soundOn) { user->engine.SetSoundOn(soundOn != 0); }
+
+// A number of the module's by its name; -1 for a name it does not know.
+EMSCRIPTEN_KEEPALIVE int vl_constant(const char* name) {
+  for (const Named& c : kConstants) {
+    if (c.name == name) return c.value;
+  }
+  return -1;
+}
+
+// The page's settings, read and written with the store's rules (names in
+// any case, a bad value read as the default).
+EMSCRIPTEN_KEEPALIVE int vl_read_setting(const char* name, int defaultValue) {
+  return store.ReadInteger(name, defaultValue);
+}
+EMSCRIPTEN_KEEPALIVE void vl_write_setting(const char* name, int value) { store.WriteInteger(name, value); }
+// The sizes offered (times the unit's) and the volumes (percent), i from 0.
+EMSCRIPTEN_KEEPALIVE double vl_size(int i) { return kZooms[i]; }
+EMSCRIPTEN_KEEPALIVE int vl_volume(int i) { return kVolumeLevels[i]; }
+// A stored "Zoom" is one of the sizes; a stored "Volume" one of the volumes.
+EMSCRIPTEN_KEEPALIVE int vl_size_offered(int percent) { return ZoomIndexOf(percent) >= 0 ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int vl_volume_offered(int percent) { return IsVolumeLevel(percent) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int vl_unlit_level(int stored) { return UnlitLevelOf(stored); }
+EMSCRIPTEN_KEEPALIVE double vl_unlit_opacity(int level) { return UnlitOpacity(level); }
+EMSCRIPTEN_KEEPALIVE int vl_state_slot(int stored) { return StateSlotOf(stored); }
 
 // The shown game's time and its next wake-up (-1: nothing due).
 EMSCRIPTEN_KEEPALIVE double vl_now() { return static_cast<double>(ShownClock().Now()); }
@@ -167,7 +255,9 @@ EMSCRIPTEN_KEEPALIVE int vl_input(int kind, int key) {
   return 1;
 }
 
-// What the shown unit looks like now.
+// What the shown unit looks like now, flat: the lit flags by segment, the
+// digit positions' shown flags then glyphs, then the console's looks, each
+// the value of the element vl_view_element names.
 EMSCRIPTEN_KEEPALIVE const int32_t* vl_view() {
   const Engine& e = Shown();
   int i = 0;
@@ -181,6 +271,27 @@ EMSCRIPTEN_KEEPALIVE const int32_t* vl_view() {
   return view;
 }
 EMSCRIPTEN_KEEPALIVE int vl_view_size() { return kViewSize; }
+// Where each part of the view starts: "lit", "digitShown", "digitGlyph",
+// "jumpShown", "startShown", "powerOn", "gameLook"; -1 for another name.
+EMSCRIPTEN_KEEPALIVE int vl_view_at(const char* part) {
+  const std::string_view parts[] = {"lit",        "digitShown", "digitGlyph", "jumpShown",
+                                    "startShown", "powerOn",    "gameLook"};
+  const int at[] = {0, kSegmentCount, kSegmentCount + kDigitPositions, kSegmentCount + 2 * kDigitPositions};
+  for (int i = 0; i < int(std::size(parts)); ++i) {
+    if (parts[i] == part) return i < 3 ? at[i] : at[3] + (i - 3);
+  }
+  return -1;
+}
+// The element value i of the view shows itself on.
+EMSCRIPTEN_KEEPALIVE const char* vl_view_element(int i) {
+  if (i < kSegmentCount) return Hand(SegmentName(i));
+  i -= kSegmentCount;
+  if (i < 2 * kDigitPositions) return Hand(DigitPositionName(i % kDigitPositions + 1));
+  const char* const console[] = {"Puls_Jump", "Puls_Start", "Puls_GameOn", "Puls_Game"};
+  return console[i - 2 * kDigitPositions];
+}
+// The picture the game button shows for a look of the view.
+EMSCRIPTEN_KEEPALIVE const char* vl_game_picture(int look) { return look == 2 ? "Puls_GameB" : "Puls_GameA"; }
 EMSCRIPTEN_KEEPALIVE int vl_segment_count() { return kSegmentCount; }
 EMSCRIPTEN_KEEPALIVE const char* vl_segment_name(int id) { return Hand(SegmentName(id)); }
 EMSCRIPTEN_KEEPALIVE const char* vl_digit_name(int pos) { return Hand(DigitPositionName(pos)); }
@@ -205,18 +316,17 @@ EMSCRIPTEN_KEEPALIVE const char* vl_picture_of(const char* name) { return Pictur
 EMSCRIPTEN_KEEPALIVE int vl_face_width() { return kFaceWidth; }
 EMSCRIPTEN_KEEPALIVE int vl_face_height() { return kFaceHeight; }
 
-// The game as a recorded-game file, up to now; the comment lines come from
-// the page (version, date, game, score).
-EMSCRIPTEN_KEEPALIVE const char* vl_recording(const char* comments) {
-  std::vector<std::string> lines;
-  std::istringstream in(comments);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return Hand(user->run.Recording().ReplayText(lines, user->engine.Clock().Now(), user->engine.State().SoundOn));
+// The game as a recorded-game file, up to now, headed as the page keeps
+// it: `version` the page's, `saved` the moment in the page's words.
+EMSCRIPTEN_KEEPALIVE const char* vl_recording(const char* version, const char* saved) {
+  const EngineFields& s = user->engine.State();
+  return Hand(user->run.Recording().ReplayText(SavedGameHeader(s, version, "the web page", saved),
+                                               user->engine.Clock().Now(), s.SoundOn));
 }
-EMSCRIPTEN_KEEPALIVE int vl_game_mode() { return user->engine.State().GameMode; }
-EMSCRIPTEN_KEEPALIVE int vl_score() { return user->engine.State().Score; }
-EMSCRIPTEN_KEEPALIVE int vl_level() { return user->engine.State().Level; }
-EMSCRIPTEN_KEEPALIVE int vl_user_game_state() { return static_cast<int>(user->engine.State().GameState); }
+// The name the game is offered for download under, at the local time given.
+EMSCRIPTEN_KEEPALIVE const char* vl_saved_game_name(int year, int month, int day, int hour, int minute) {
+  return Hand(SavedGameName(user->engine.State(), Wall(year, month, day, hour, minute)));
+}
 
 // The trace of the shown game so far, in the replay program's format.
 EMSCRIPTEN_KEEPALIVE const char* vl_trace() {
@@ -276,8 +386,9 @@ EMSCRIPTEN_KEEPALIVE int vl_rewind_to(double t) { return timeline->RewindTo(stat
 // The game goes on from the moment shown; the future is dropped.
 EMSCRIPTEN_KEEPALIVE void vl_end_rewind() { timeline->EndRewind(); }
 
-// The user's game up to now as a saved state, `saved` its date as shown.
-EMSCRIPTEN_KEEPALIVE const char* vl_state_text(const char* saved) {
+// The user's game up to now as a saved state, saved at the local time given.
+EMSCRIPTEN_KEEPALIVE const char* vl_state_text(int year, int month, int day, int hour, int minute) {
+  const std::string saved = SlotDate(Wall(year, month, day, hour, minute));
   return Hand(StateText(user->run.Recording(), user->engine.State(), user->engine.Clock().Now(), saved));
 }
 
@@ -294,12 +405,12 @@ EMSCRIPTEN_KEEPALIVE const char* vl_load_state(const char* bytes, const char* wh
   return Hand("");
 }
 
-// What a slot shows of the state whose first lines are given: its game,
-// score and date on three lines, or "" when they are not a state's.
-EMSCRIPTEN_KEEPALIVE const char* vl_state_info(const char* head) {
-  StateInfo info;
-  if (!ReadStateInfo(head, info)) return Hand("");
-  return Hand(std::string(1, info.game) + "\n" + std::to_string(info.score) + "\n" + info.saved);
+// What a slot's menu item says of the state whose first bytes are given
+// (null: the slot is empty).
+EMSCRIPTEN_KEEPALIVE const char* vl_slot_caption(int slot, const char* head) {
+  if (head == nullptr) return Hand(SlotCaption(slot, nullptr));
+  const std::string text(head);
+  return Hand(SlotCaption(slot, &text));
 }
 
 // Heap bytes held for the moments kept, and how many there are; the
