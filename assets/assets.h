@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QString>
 
+#include "picture_scaling.h"
 // kZooms, the sizes the unit is shown at: face pictures are stored at 1, 2
 // and 3; 1.5 is made from the 3x ones.
 #include "settings_choices.h"
@@ -39,23 +40,5 @@ QImage LoadPictureFor(const QString& name, double devicePixelRatio);
 // The unit's silhouette in window pixels at `zoom`, one rectangle per band
 // of rows; it follows the edge painted on the face at that size.
 QRegion LoadOutline(double zoom = 1.0);
-
-// The window pixels a place (in 1x pixels) covers at `zoom`: its edges
-// scaled and rounded outward, so places that meet still meet.
-QRect ZoomedRect(const QRect& place, double zoom);
-
-// A segment ready to draw: every pixel equal to the bottom-left one becomes
-// transparent, everything else stays as stored. Null stays null.
-QImage KeyedOut(const QImage& picture);
-
-// The same, then enlarged to `zoom`: pixel for pixel at whole zooms; at 1.5
-// tripled and then halved, so the pixel art's edges soften by at most one
-// pixel and the key colour, already gone, cannot bleed into them.
-QImage KeyedOut(const QImage& picture, double zoom);
-
-// A 3x picture at 1.5x: each pixel the mean of the two by two it covers.
-// `odd` (x, y each 0 or 1) shifts the grid by one pixel for a place at odd
-// 1x coordinates; the picture's edge pixels stand in for what lies beyond.
-QImage HalfSize(const QImage& picture, QPoint odd = {});
 
 }  // namespace vinelark

@@ -37,7 +37,8 @@ bool IsSegmentName(const QString& n) {
 
 }  // namespace
 
-TForm1::TForm1(LiveGame& game, QWidget* parent) : QWidget(parent), live_(&game) {
+TForm1::TForm1(Engine& shown, InputSink send, QWidget* parent)
+    : QWidget(parent), shown_(&shown), send_(std::move(send)) {
   setWindowFlag(Qt::FramelessWindowHint);
   setFixedSize(kFaceWidth, kFaceHeight);
   QPalette pal = palette();
@@ -58,8 +59,8 @@ TForm1::TForm1(LiveGame& game, QWidget* parent) : QWidget(parent), live_(&game) 
 }
 
 TForm1::~TForm1() {
-  live_->engine().DetachDisplay(*this);
-  live_->engine().DetachLooks(*this);
+  shown_->DetachDisplay(*this);
+  shown_->DetachLooks(*this);
 }
 
 void TForm1::FormCreate() {
@@ -105,8 +106,8 @@ void TForm1::FormCreate() {
   }
 
   // Shown as the game stands now, and kept so from here on.
-  live_->engine().AttachDisplay(*this);
-  live_->engine().AttachLooks(*this);
+  shown_->AttachDisplay(*this);
+  shown_->AttachLooks(*this);
 
   outline_ = LoadOutline();
   setMask(outline_);
@@ -228,13 +229,13 @@ void TForm1::paintEvent(QPaintEvent* event) {
 
 // --- Another game, the pause ------------------------------------------------
 
-void TForm1::ShowGame(LiveGame& game) {
-  if (&game == live_) return;
-  live_->engine().DetachDisplay(*this);
-  live_->engine().DetachLooks(*this);
-  live_ = &game;
-  live_->engine().AttachDisplay(*this);
-  live_->engine().AttachLooks(*this);
+void TForm1::ShowGame(Engine& shown) {
+  if (&shown == shown_) return;
+  shown_->DetachDisplay(*this);
+  shown_->DetachLooks(*this);
+  shown_ = &shown;
+  shown_->AttachDisplay(*this);
+  shown_->AttachLooks(*this);
 }
 
 void TForm1::SetPausedLook(bool paused) {
@@ -354,7 +355,7 @@ void TForm1::LoadPictures() {
 
   // The switches and the digit positions show the game's looks again, now
   // at this size.
-  const Engine& engine = live_->engine();
+  const Engine& engine = *shown_;
   SetPowerLook(engine.Console().powerOn);
   SetGameLook(engine.Console().gameLook);
   for (int pos = 1; pos <= kDigitPositions; ++pos) SetDigitGlyph(pos, engine.Screen().digitGlyph[pos]);

@@ -19,7 +19,6 @@
 
 #include "engine.h"
 #include "key_map.h"
-#include "live_game.h"
 
 class QMenu;
 class QPainter;
@@ -52,15 +51,19 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
     Qt::CursorShape cursor = Qt::ArrowCursor;
   };
 
-  // Shows the game and sends it what the user does.
-  explicit TForm1(LiveGame& game, QWidget* parent = nullptr);
+  // What the user does goes to `send`, which hands it to the game shown at
+  // the wall clock's now; false when the game ignores it.
+  using InputSink = std::function<bool(const Input&)>;
+
+  // Shows the engine's game and sends what the user does.
+  TForm1(Engine& shown, InputSink send, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The popup menu opened by the right button anywhere on the face.
   void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
-  // Shows that game from now on and sends the user's input to it: a
-  // recorded game played back, then the user's own again.
-  void ShowGame(LiveGame& game);
+  // Shows that engine's game from now on: a recorded game played back,
+  // then the user's own again.
+  void ShowGame(Engine& shown);
   // The dim layer with a pause sign over the LCD.
   void SetPausedLook(bool paused);
   bool PausedLook() const { return pausedLook_; }
@@ -82,7 +85,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
 
   // What the user does, from the keys, the mouse or a gamepad: the game
   // takes it at the wall clock's now.
-  void UserInput(const Input& input) { live_->Send(input); }
+  void UserInput(const Input& input) { send_(input); }
   // Lets go of the game keys held down on this window, as their releases
   // would: the window loses the keyboard, or the game is about to pause.
   void ReleaseKeys();
@@ -188,7 +191,8 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void ShowPointer();
   void ConsoleKey(KeyAction action, bool down, bool repeat);
 
-  LiveGame* live_;
+  Engine* shown_;
+  InputSink send_;
   KeyMap defaultKeys_;
   const KeyMap* keys_ = &defaultKeys_;
   unsigned heldKeys_ = 0;  // a bit for each game key held down here

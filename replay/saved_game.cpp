@@ -24,15 +24,25 @@ int ShownScore(const EngineFields& s) { return s.Score * 10; }
 
 bool MidGame(const EngineFields& s) { return s.GameState == GameState::GameA || s.GameState == GameState::GameB; }
 
-std::string SavedGameName(const EngineFields& s, const WallTime& when) {
-  return "vinelark-" + FileNameStamp(when) + "-" + GameLetter(s) + "-" + std::to_string(ShownScore(s)) + ".txt";
+std::string SavedGameName(const EngineFields& s, const std::string& stamp) {
+  return "vinelark-" + stamp + "-" + GameLetter(s) + "-" + std::to_string(ShownScore(s)) + ".txt";
+}
+
+std::string SavedGameName(const EngineFields& s, const WallTime& when) { return SavedGameName(s, FileNameStamp(when)); }
+
+std::string SavedGameMaker(const std::string& version, const std::string& keptBy) {
+  return "Vinelark " + version + ", a game kept by " + keptBy;
 }
 
 std::vector<std::string> SavedGameHeader(const EngineFields& s, const std::string& version, const std::string& keptBy,
                                          const std::string& saved) {
+  return SavedGameHeader(s, SavedGameMaker(version, keptBy), saved);
+}
+
+std::vector<std::string> SavedGameHeader(const EngineFields& s, const std::string& madeBy, const std::string& saved) {
   const std::string score = std::to_string(ShownScore(s)) + ", level " + std::to_string(s.Level);
   return {
-      "Vinelark " + version + ", a game kept by " + keptBy,
+      madeBy,
       "saved " + saved,
       std::string("game ") + GameLetter(s),
       (MidGame(s) ? "score so far " : "final score ") + score,

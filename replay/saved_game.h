@@ -30,10 +30,14 @@ int ShownScore(const EngineFields& s);
 // A game is being played (not off, over or waiting).
 bool MidGame(const EngineFields& s);
 
-// "vinelark-2026-12-30-2141-A-120.txt"
+// "vinelark-2026-12-30-2141-A-120.txt"; `stamp` as FileNameStamp writes it.
+std::string SavedGameName(const EngineFields& s, const std::string& stamp);
 std::string SavedGameName(const EngineFields& s, const WallTime& when);
-// The comment lines at the head of a saved game: `keptBy` names the edition
-// ("the window"), `saved` is the moment in the edition's words.
+// "Vinelark 1.0, a game kept by the window": `keptBy` names the edition.
+std::string SavedGameMaker(const std::string& version, const std::string& keptBy);
+// The comment lines at the head of a saved game: `madeBy` as SavedGameMaker
+// writes it, `saved` is the moment in the edition's words.
+std::vector<std::string> SavedGameHeader(const EngineFields& s, const std::string& madeBy, const std::string& saved);
 std::vector<std::string> SavedGameHeader(const EngineFields& s, const std::string& version, const std::string& keptBy,
                                          const std::string& saved);
 

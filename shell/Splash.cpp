@@ -1,12 +1,10 @@
 #include "Splash.h"
 
 #include <QAbstractItemView>
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
-#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -16,11 +14,9 @@
 #include <QStyleFactory>
 #include <QUrl>
 
-#include "About.h"
 #include "Unit1.h"
 #include "assets.h"
-#include "live_game.h"
-#include "program.h"
+#include "engine.h"
 #include "sound_player.h"
 #include "version.h"
 #include "window_hints.h"
@@ -39,28 +35,8 @@ QPoint MainWindowPlace(const QSize& screen, const QSize& window) {
   return {left, top};
 }
 
-QAction* AddMenuItem(QMenu& menu, QWidget& window, const QString& caption, const QList<QKeySequence>& keys,
-                     const char* name) {
-  auto* action = new QAction(caption, &menu);
-  if (name != nullptr) action->setObjectName(QString::fromLatin1(name));
-  QList<QKeySequence> shortcuts = keys;
-  shortcuts.removeAll(QKeySequence());  // an item without a shortcut
-  action->setShortcuts(shortcuts);
-  action->setShortcutContext(Qt::WindowShortcut);
-  menu.addAction(action);
-  window.addAction(action);
-  return action;
-}
-
-TSplashForm::TSplashForm(Program& program, Hooks hooks)
-    : QDialog(nullptr),
-      program_(program),
-      form_(program.Form()),
-      about_(program.About()),
-      sound_(program.Sound()),
-      settings_(program.Settings()),
-      game_(program.UserGame()),
-      hooks_(std::move(hooks)) {
+TSplashForm::TSplashForm(TForm1& form, SoundPlayer& sound, SettingsStore& settings, Engine& userGame, Hooks hooks)
+    : QDialog(nullptr), form_(form), sound_(sound), settings_(settings), game_(userGame), hooks_(std::move(hooks)) {
   if (!hooks_.beep) hooks_.beep = [] { QApplication::beep(); };
   if (!hooks_.open) hooks_.open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   if (!hooks_.storeSoon)
@@ -170,8 +146,6 @@ void TSplashForm::FormCreate() {
   connect(CB_Sound, &QComboBox::currentIndexChanged, this, [this] { CB_SoundChange(); });
   if (Puls_Play->isEnabled()) Puls_Play->setFocus();
 
-  BuildMenu();
-
   // Centred on the screen.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
@@ -184,50 +158,6 @@ void TSplashForm::CB_SoundChange() {
     Puls_Play->setEnabled(true);
     Puls_Play->setFocus();
   }
-}
-
-void TSplashForm::BuildMenu() {
-  PM_Menu = new QMenu(this);
-  PM_Menu->setObjectName(QStringLiteral("PM_Menu"));
-  auto add = [this](const char* name, const QString& caption, const QKeySequence& key) {
-    return AddMenuItem(*PM_Menu, form_, caption, {key}, name);
-  };
-  PM_1About = add("PM_1About", QStringLiteral("About..."), QKeySequence(Qt::Key_F1));
-  PM_Menu->setDefaultAction(PM_1About);
-  PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_2N1"));
-  PM_3Readme = add("PM_3Readme", QStringLiteral("View 'Readme.txt'"), QKeySequence(Qt::Key_F2));
-  PM_4Whatsnew = add("PM_4Whatsnew", QStringLiteral("View 'Whatsnew.txt'"), QKeySequence(Qt::Key_F3));
-  PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_5N2"));
-  PM_6Instruct = add("PM_6Instruct", QStringLiteral("Open 'Manual.exe'"), QKeySequence(Qt::Key_F4));
-  PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_7N3"));
-  PM_8Hiscore = add("PM_8Hiscore", QStringLiteral("Reset Hiscores"), QKeySequence());
-  PM_Options = PM_Menu->addMenu(QStringLiteral("Options"));
-  PM_Options->setObjectName(QStringLiteral("PM_Options"));
-  PM_Menu->addSeparator()->setObjectName(QStringLiteral("PM_9N4"));
-  PM_10Exit = add("PM_10Exit", QStringLiteral("E&xit"), QKeySequence(Qt::Key_Escape));
-  // Neither file exists in this edition: both stay off for the whole run.
-  PM_4Whatsnew->setEnabled(false);
-  PM_6Instruct->setEnabled(false);
-
-  connect(PM_1About, &QAction::triggered, this, [this] {
-    about_.show();
-    about_.raise();
-  });
-  connect(PM_3Readme, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("readme.txt")); });
-  connect(PM_4Whatsnew, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("whatsnew.txt")); });
-  connect(PM_6Instruct, &QAction::triggered, this, [this] { OpenFile(QStringLiteral("Manual.EXE")); });
-  connect(PM_8Hiscore, &QAction::triggered, this, [this] {
-    // The game the window shows, which ignores it while paused or played back.
-    if (program_.Shown().Send({Input::Kind::Reset})) hooks_.beep();
-  });
-  connect(PM_10Exit, &QAction::triggered, &form_, &QWidget::close);
-  form_.SetPopupMenu(PM_Menu);
-}
-
-void TSplashForm::OpenFile(const QString& relativePath) {
-  // A fixed name under the current directory, handed to the desktop as a
-  // file URL: nothing the user types reaches it and no shell runs.
-  hooks_.open(QUrl::fromLocalFile(QDir::current().absoluteFilePath(relativePath)));
 }
 
 bool TSplashForm::eventFilter(QObject* watched, QEvent* event) {
@@ -259,7 +189,7 @@ void TSplashForm::Puls_PlayClick() {
   if (choice < 0) return;
   int output = 0;
   const bool soundOn = choice != 2;
-  game_.engine().SetSoundOn(soundOn);
+  game_.SetSoundOn(soundOn);
   if (soundOn) {
     output = choice == 0 ? SoundPlayer::kOutputServer : SoundPlayer::kOutputCard;
     settings.WriteInteger("SoundMode", choice);

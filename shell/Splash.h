@@ -1,22 +1,20 @@
-// The start-up dialog, which also owns the main window's popup menu.
+// The start-up dialog: the sound output chosen, then PLAY puts the unit on
+// the screen.
 #pragma once
 
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 
 #include <functional>
 
 namespace vinelark {
 
+class Engine;
 class TForm1;
-class TAboutForm;
 class SoundPlayer;
 class SettingsStore;
-class LiveGame;
-class Program;
 
 // The program's title: the task bar's name for it and the first-run
 // note's caption.
@@ -24,11 +22,6 @@ inline constexpr char kApplicationTitle[] = "Vinelark (Ortix, Tabletop) Simulato
 
 // Where the main window goes on a screen of the given size.
 QPoint MainWindowPlace(const QSize& screen, const QSize& window);
-
-// An item of the popup menu (or of its submenus), its shortcuts working
-// whenever the main window has the keyboard.
-QAction* AddMenuItem(QMenu& menu, QWidget& window, const QString& caption, const QList<QKeySequence>& keys = {},
-                     const char* name = nullptr);
 
 class TSplashForm : public QDialog {
  public:
@@ -44,22 +37,13 @@ class TSplashForm : public QDialog {
     std::function<void(const char* name, int value)> storeSoon;
   };
 
-  // The dialog of the program's parts; the menu acts on the game it shows.
-  explicit TSplashForm(Program& program, Hooks hooks = {});
+  // PLAY gives the user's game its sound and opens the output chosen.
+  TSplashForm(TForm1& form, SoundPlayer& sound, SettingsStore& settings, Engine& userGame, Hooks hooks = {});
 
   QComboBox* CB_Sound = nullptr;
   QPushButton* Puls_Play = nullptr;
   QLabel* La_Http = nullptr;
   QLabel* La_Email = nullptr;
-  QMenu* PM_Menu = nullptr;
-  QAction* PM_1About = nullptr;
-  QAction* PM_3Readme = nullptr;
-  QAction* PM_4Whatsnew = nullptr;
-  QAction* PM_6Instruct = nullptr;
-  QAction* PM_8Hiscore = nullptr;
-  // The extras, after "Reset Hiscores": each feature adds its own items.
-  QMenu* PM_Options = nullptr;
-  QAction* PM_10Exit = nullptr;
 
   void Puls_PlayClick();
   // Runs once the unit is placed on the screen after PLAY.
@@ -74,16 +58,12 @@ class TSplashForm : public QDialog {
  private:
   void FormCreate();
   void CB_SoundChange();
-  void BuildMenu();
-  void OpenFile(const QString& relativePath);
   QLabel* AddLabel(const QString& text, QRect place, const QString& colour, int pixels, bool bold, Qt::Alignment align);
 
-  Program& program_;
   TForm1& form_;
-  TAboutForm& about_;
   SoundPlayer& sound_;
   SettingsStore& settings_;
-  LiveGame& game_;
+  Engine& game_;
   Hooks hooks_;
   int exitStatus_ = 0;
   bool played_ = false;

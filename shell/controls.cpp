@@ -4,18 +4,20 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-#include "Splash.h"
 #include "Unit1.h"
 #include "engine.h"
 #include "keys_dialog.h"
-#include "program.h"
+#include "popup_menu.h"
+#include "settings_store.h"
+#include "wall_clock.h"
 
 namespace vinelark {
 
-Controls::Controls(Program& program, ShowDialog show) : program_(program), show_(std::move(show)) {
+Controls::Controls(TForm1& form, SettingsStore& settings, WallClock& clock, ShowDialog show)
+    : form_(form), settings_(settings), clock_(clock), show_(std::move(show)) {
   if (!show_) show_ = [](KeysDialog& dialog) { dialog.exec(); };
-  keys_.Read(program_.Settings());
-  program_.Form().SetKeyMap(&keys_);
+  keys_.Read(settings_);
+  form_.SetKeyMap(&keys_);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) LostKeyboard();
   });
@@ -23,30 +25,30 @@ Controls::Controls(Program& program, ShowDialog show) : program_(program), show_
 
 void Controls::AddTo(QMenu* options) {
   options->addSeparator();
-  TForm1& form = program_.Form();
+  TForm1& form = form_;
   PM_Keys = AddMenuItem(*options, form, QStringLiteral("Keys..."), {}, "PM_Keys");
   connect(PM_Keys, &QAction::triggered, this, [this] { ShowKeysDialog(); });
   PM_PauseInactive = AddMenuItem(*options, form, QStringLiteral("Pause when inactive"), {}, "PM_PauseInactive");
   PM_PauseInactive->setCheckable(true);
-  PM_PauseInactive->setChecked(program_.Settings().ReadInteger("PauseInactive", 0) == 1);
+  PM_PauseInactive->setChecked(settings_.ReadInteger("PauseInactive", 0) == 1);
   connect(PM_PauseInactive, &QAction::triggered, this,
-          [this](bool on) { program_.Settings().WriteInteger("PauseInactive", on ? 1 : 0); });
+          [this](bool on) { settings_.WriteInteger("PauseInactive", on ? 1 : 0); });
 }
 
 void Controls::ShowKeysDialog() {
   // Paused while the keys change, as the user sees; resumed after unless
   // it was paused before.
-  const bool wasPaused = program_.Paused();
-  program_.SetPaused(true);
-  KeysDialog dialog(keys_, &program_.Form());
+  const bool wasPaused = clock_.Idle().Paused();
+  clock_.Core().SetPaused(true);
+  KeysDialog dialog(keys_, &form_);
   show_(dialog);
-  if (!wasPaused) program_.SetPaused(false);
+  if (!wasPaused) clock_.Core().SetPaused(false);
 }
 
 void Controls::LostKeyboard() {
   // Only a unit that is on has a game to keep.
-  if (PM_PauseInactive == nullptr || !PM_PauseInactive->isChecked() || program_.Paused()) return;
-  if (program_.Shown().engine().State().GameState != GameState::Off) program_.SetPaused(true);
+  if (PM_PauseInactive == nullptr || !PM_PauseInactive->isChecked() || clock_.Idle().Paused()) return;
+  if (clock_.engine().State().GameState != GameState::Off) clock_.Core().Hold(PlayCore::kInactive);
 }
 
 }  // namespace vinelark

@@ -15,16 +15,19 @@ class QMenu;
 
 namespace vinelark {
 
-class Program;
 class KeysDialog;
+class SettingsStore;
+class TForm1;
+class WallClock;
 
 class Controls : public QObject {
  public:
   // Runs the Keys dialog; exec() by default, tests answer it.
   using ShowDialog = std::function<void(KeysDialog&)>;
 
-  // Reads the stored keys and gives them to the program's window.
-  Controls(Program& program, ShowDialog show = {});
+  // Reads the stored keys and gives them to the window; the pauses are the
+  // play core's.
+  Controls(TForm1& form, SettingsStore& settings, WallClock& clock, ShowDialog show = {});
 
   void AddTo(QMenu* options);
   KeyMap& Keys() { return keys_; }
@@ -37,7 +40,9 @@ class Controls : public QObject {
   QAction* PM_PauseInactive = nullptr;
 
  private:
-  Program& program_;
+  TForm1& form_;
+  SettingsStore& settings_;
+  WallClock& clock_;
   ShowDialog show_;
   KeyMap keys_;
 };

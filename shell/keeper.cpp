@@ -25,21 +25,16 @@
 #include <thread>
 #include <vector>
 
-#include "Splash.h"
 #include "Unit1.h"
-#include "engine.h"
 #include "key_map.h"
-#include "live_game.h"
-#include "program.h"
-#include "recorded_run.h"
+#include "play_core.h"
+#include "popup_menu.h"
 #include "replay_codec.h"
 #include "saved_game.h"
-#include "script_player.h"
 #include "shown_name.h"
-#include "sound_player.h"
-#include "trace_writer.h"
 #include "user_files.h"
 #include "version.h"
+#include "wall_clock.h"
 #include "whole_file.h"
 
 namespace vinelark {
@@ -57,28 +52,8 @@ QString ErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error
 
 }  // namespace
 
-// A recorded game on its own engine and in-memory store, paced by the wall
-// clock: the user's settings are never touched by it.
-struct Playback {
-  Playback(std::string fileName, ReplayScript&& script, SoundSink& realSound, bool soundOn, std::ostream* traceOut,
-           const LiveGame::TimeSource& now)
-      : name(std::move(fileName)), player(std::move(script), realSound, traceOut, soundOn), live(player, now) {}
-
-  std::string name;  // the file, as the trace's marking lines name it
-  bool traceEnded = false;
-  ScriptPlayer player;
-  LiveGame live;
-};
-
-GameKeeper::GameKeeper(Program& program, Hooks hooks)
-    : QObject(nullptr),
-      program_(program),
-      form_(program.Form()),
-      user_(program.UserGame()),
-      recording_(program.Run().Recording()),
-      sound_(program.Sound()),
-      hooks_(std::move(hooks)) {
-  QMenu& options = *program.Splash().PM_Options;
+GameKeeper::GameKeeper(TForm1& form, WallClock& clock, QMenu& options, Hooks hooks)
+    : QObject(nullptr), form_(form), clock_(clock), hooks_(std::move(hooks)) {
   if (!hooks_.savePath) {
     hooks_.savePath = [this](const QString& proposed) {
       QFileDialog dialog(&form_, kSaveTitle, QFileInfo(proposed).path(), QStringLiteral("Recorded games (*.txt)"));
@@ -95,6 +70,7 @@ GameKeeper::GameKeeper(Program& program, Hooks hooks)
                                           QStringLiteral("Recorded games (*.txt);;All files (*)"));
     };
   }
+  if (!hooks_.date) hooks_.date = [] { return QDateTime::currentDateTime().toString(Qt::ISODate); };
   if (!hooks_.message) {
     hooks_.message = [this](const QString& title, const QString& text) {
       QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &form_);
@@ -107,15 +83,10 @@ GameKeeper::GameKeeper(Program& program, Hooks hooks)
   PM_Save = add("PM_Save", QStringLiteral("Save this game..."), KeyMap::Defaults(KeyAction::SaveGame));
   PM_PlayBack = add("PM_PlayBack", QStringLiteral("Play back a game..."), KeyMap::Defaults(KeyAction::PlayBack));
   PM_StopPlayback = add("PM_StopPlayback", QStringLiteral("Stop playback"), {});
-  options.addSeparator();
-  PM_Pause = add("PM_Pause", QStringLiteral("Pause"), KeyMap::Defaults(KeyAction::Pause));
-  PM_Pause->setCheckable(true);
   PM_StopPlayback->setEnabled(false);
   connect(PM_Save, &QAction::triggered, this, [this] { Save(); });
   connect(PM_PlayBack, &QAction::triggered, this, [this] { Open(); });
   connect(PM_StopPlayback, &QAction::triggered, this, [this] { StopPlayback(); });
-  connect(PM_Pause, &QAction::triggered, this, [this](bool checked) { program_.SetPaused(checked); });
-  connect(&program_, &Program::pausedChanged, this, [this](bool paused) { PM_Pause->setChecked(paused); });
   form_.installEventFilter(this);
 }
 
@@ -129,49 +100,27 @@ struct GameKeeper::FileRead {
   std::thread thread;
 };
 
-GameKeeper::~GameKeeper() {
-  StopReading();
-  if (!playback_) return;
-  EndPlaybackTrace();
-  program_.Show(user_);
-}
+GameKeeper::~GameKeeper() { StopReading(); }
 
-void GameKeeper::EndPlaybackTrace() {
-  if (playback_->traceEnded) return;
-  playback_->traceEnded = true;
-  if (playbackTrace_ == nullptr) return;
-  // Halted, the player has printed its last millisecond itself.
-  if (playback_->player.Halted() == ScriptPlayer::Halt::None) playback_->player.FlushTrace();
-  *playbackTrace_ << "# playback of " << playback_->name << " ends at " << playback_->player.Now() << " ms\n";
-  playbackTrace_->flush();
-}
-
-LiveGame* GameKeeper::PlaybackGame() { return playback_ ? &playback_->live : nullptr; }
+bool GameKeeper::PlayingBack() const { return clock_.Idle().PlayingBack(); }
 
 template <typename F>
 auto GameKeeper::PausedFor(F dialog) {
-  LiveGame* shown = &program_.Shown();
-  const bool wasPaused = shown->Paused();
-  // Keys held are let go before the dialog takes the keyboard; the
-  // game's time stands still under the dialog, which is no pause to show.
-  form_.ReleaseKeys();
-  shown->SetPaused(true);
+  // Keys held are let go before the dialog takes the keyboard; the game's
+  // time stands still under the dialog, which is no pause to show.
+  clock_.Core().Hold(PlayCore::kDialog);
   auto result = dialog();
-  // The dialog may have started a playback: only the game paused here resumes.
-  if (!wasPaused && shown == &program_.Shown()) shown->SetPaused(false);
+  clock_.Core().Release(PlayCore::kDialog);
   return result;
 }
 
 QString GameKeeper::ProposedPath() const {
-  const std::string name = SavedGameName(user_.engine().State(), WallTimeOf(QDateTime::currentDateTime()));
+  const std::string name = clock_.Idle().SavedGameName(FileNameTime(QDateTime::currentDateTime()).toStdString());
   return QDir(UserFilesFolder()).filePath(QString::fromStdString(name));
 }
 
 std::string GameKeeper::ReplayText() {
-  user_.Sync();  // every tick due by now has run: the end is now
-  const EngineFields& s = user_.engine().State();
-  const std::string saved = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
-  return recording_.ReplayText(SavedGameHeader(s, kVersion, "the window", saved), user_.clock().Now(), s.SoundOn);
+  return clock_.Core().SavedGameText(SavedGameMaker(kVersion, "the window"), hooks_.date().toStdString());
 }
 
 bool GameKeeper::SaveTo(const QString& path) {
@@ -231,7 +180,7 @@ bool GameKeeper::PlayBack(const QString& path) {
     std::string error;
     ParseReplay(in, script, error);
     Read(path, std::move(script), error);
-    return playback_ != nullptr;
+    return PlayingBack();
   }
   reading_ = std::make_unique<FileRead>();
   FileRead* r = reading_.get();
@@ -251,7 +200,7 @@ void GameKeeper::ReadingDone(uint64_t id) {
   if (!reading_ || reading_->id != id) return;  // stopped since
   reading_->thread.join();
   const std::unique_ptr<FileRead> r = std::move(reading_);
-  PM_StopPlayback->setEnabled(playback_ != nullptr);
+  PM_StopPlayback->setEnabled(PlayingBack());
   Read(r->path, std::move(r->script), r->error);
 }
 
@@ -260,7 +209,7 @@ void GameKeeper::StopReading() {
   reading_->stop = true;
   reading_->thread.join();
   reading_.reset();
-  PM_StopPlayback->setEnabled(playback_ != nullptr);
+  PM_StopPlayback->setEnabled(PlayingBack());
 }
 
 void GameKeeper::Read(const QString& path, ReplayScript&& script, const std::string& error) {
@@ -269,58 +218,42 @@ void GameKeeper::Read(const QString& path, ReplayScript&& script, const std::str
     hooks_.message(kPlayTitle, QStringLiteral("%1: %2").arg(QuotedName(path), QString::fromStdString(error)));
     return;
   }
-  if (playback_) StopPlayback();
-  // The unit goes to the recording; the user's game waits, paused, and is
-  // given back as it was when the playback stops.
-  if (!program_.Paused()) program_.SetPaused(true);
-
-  const std::string name = QDir::toNativeSeparators(path).toStdString();
-  if (playbackTrace_ != nullptr) {
-    // The user's lines up to the power-off come first; the playback's own
-    // times start again from 0.
-    if (flushUsersTrace_) flushUsersTrace_();
-    *playbackTrace_ << "# playback of " << name << " starts\n";
-  }
-  playback_ = std::make_unique<Playback>(name, std::move(script), sound_, user_.engine().State().SoundOn,
-                                         playbackTrace_, hooks_.now);
-  Playback* pb = playback_.get();
-  pb->live.SetEndHandler([this, pb] {
-    EndPlaybackTrace();
-    // Told from inside the game's step: the game is left before anything goes.
-    QTimer::singleShot(0, this, [this, pb] {
-      if (playback_.get() == pb) PlaybackStopped();
-    });
-  });
-  program_.Show(pb->live);
-  PM_StopPlayback->setEnabled(true);
-  PM_Save->setEnabled(false);  // the user's own run is powered off meanwhile
-  pb->live.Sync();
+  clock_.Core().StartPlayback(QDir::toNativeSeparators(path).toStdString(), std::move(script));
 }
 
-void GameKeeper::PlaybackStopped() {
+void GameKeeper::ShownChanged(Engine&, bool playback) {
+  if (playback) {
+    ++playbacks_;
+  } else {
+    // A playback stopped (a state loaded, a game taken over): so does the
+    // reading of another.
+    StopReading();
+  }
+  PM_StopPlayback->setEnabled(playback || reading_ != nullptr);
+  PM_Save->setEnabled(!playback);  // the user's own run waits meanwhile
+}
+
+void GameKeeper::PlaybackHalted(ScriptPlayer::Halt why, int64_t at) {
   // At the end of the file the unit stays on its last picture until the
-  // user stops the playback; draws that ran out stop it at once.
-  if (playback_->player.Halted() != ScriptPlayer::Halt::DrawsRanOut) return;
-  const int64_t at = playback_->player.Now();
-  StopPlayback();
-  hooks_.message(kPlayTitle,
-                 QStringLiteral("The recorded random draws ran out at %1 ms: the playback stopped.").arg(at));
+  // user stops the playback; draws that ran out stop it at once. Told from
+  // inside the game's step: the game is left before anything goes.
+  if (why != ScriptPlayer::Halt::DrawsRanOut) return;
+  QTimer::singleShot(0, this, [this, shown = playbacks_, at] {
+    if (shown != playbacks_ || !PlayingBack()) return;
+    StopPlayback();
+    hooks_.message(kPlayTitle,
+                   QStringLiteral("The recorded random draws ran out at %1 ms: the playback stopped.").arg(at));
+  });
 }
 
 void GameKeeper::StopPlayback() {
   StopReading();
-  if (!playback_) return;
-  EndPlaybackTrace();
-  sound_.StopAll();
-  program_.Show(user_);
-  PM_StopPlayback->setEnabled(false);
-  PM_Save->setEnabled(true);
-  playback_.reset();
+  clock_.Core().StopPlayback();
 }
 
 bool GameKeeper::eventFilter(QObject* watched, QEvent* event) {
   // During a playback Esc stops it; only the next Esc is "Exit" again.
-  if (watched == &form_ && playback_ &&
+  if (watched == &form_ && PlayingBack() &&
       (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     event->accept();

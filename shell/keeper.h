@@ -1,7 +1,8 @@
 // Keeping games: the run recorded from the start is saved as a replay
-// file, a replay file is played back in the window, and the shown game
-// pauses. Its items sit in the popup menu's "Options" and on the main
-// window as shortcuts; when they are not used nothing here acts.
+// file, and a replay file is played back in the window, by the play core;
+// here are their dialogs, files and items. The items sit in the popup
+// menu's "Options" and on the main window as shortcuts; when they are not
+// used nothing here acts.
 #pragma once
 
 #include <QObject>
@@ -10,8 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
+
+#include "play_core.h"
 
 class QAction;
 class QMenu;
@@ -19,14 +21,9 @@ class QMenu;
 namespace vinelark {
 
 class TForm1;
-class LiveGame;
-class Program;
-class SoundPlayer;
-class GameRecording;
-struct Playback;
-struct ReplayScript;
+class WallClock;
 
-class GameKeeper : public QObject {
+class GameKeeper : public QObject, public PlayView {
  public:
   // The dialogs, replaced by tests; the program uses the defaults (file
   // dialogs and message boxes over the main window).
@@ -34,18 +31,18 @@ class GameKeeper : public QObject {
     std::function<QString(const QString& proposed)> savePath;  // empty: cancelled
     std::function<QString()> playPath;                         // empty: cancelled
     std::function<void(const QString& title, const QString& text)> message;
-    std::function<int64_t()> now;  // a playback's wall clock, in ms
+    std::function<int64_t()> now;   // a playback's wall clock, in ms
+    std::function<QString()> date;  // the moment a game is saved at, ISO 8601
   };
 
-  // Its items go in the program's "Options"; it plays back in the
-  // program's window and pauses the game the program shows.
-  explicit GameKeeper(Program& program, Hooks hooks = {});
+  // Its items go in `options`; its dialogs come over the window, with the
+  // game the core shows held.
+  GameKeeper(TForm1& form, WallClock& clock, QMenu& options, Hooks hooks = {});
   ~GameKeeper() override;
 
   QAction* PM_Save = nullptr;
   QAction* PM_PlayBack = nullptr;
   QAction* PM_StopPlayback = nullptr;
-  QAction* PM_Pause = nullptr;
 
   // The file name proposed for a game saved now, in the documents folder.
   QString ProposedPath() const;
@@ -62,17 +59,12 @@ class GameKeeper : public QObject {
   bool PlayBack(const QString& path);
   // Stops the playback, or the reading of one.
   void StopPlayback();
-  bool PlayingBack() const { return playback_ != nullptr; }
+  bool PlayingBack() const;
   bool Reading() const { return reading_ != nullptr; }
-  // The game played back, while there is one.
-  LiveGame* PlaybackGame();
-  // Where a playback's trace goes, or nowhere: the --trace of the user's
-  // game, whose lines so far flushUsersTrace prints first. A line marks
-  // where each playback's lines start and where they end.
-  void SetPlaybackTrace(std::ostream* out, std::function<void()> flushUsersTrace = {}) {
-    playbackTrace_ = out;
-    flushUsersTrace_ = std::move(flushUsersTrace);
-  }
+
+  // PlayView
+  void ShownChanged(Engine& shown, bool playback) override;
+  void PlaybackHalted(ScriptPlayer::Halt why, int64_t at) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,9 +72,6 @@ class GameKeeper : public QObject {
  private:
   void Save();
   void Open();
-  void PlaybackStopped();
-  // The playback's last lines and the line that marks their end, once.
-  void EndPlaybackTrace();
   // The file read: its playback starts, or its message comes.
   void Read(const QString& path, ReplayScript&& script, const std::string& error);
   void ReadingDone(uint64_t id);
@@ -90,18 +79,13 @@ class GameKeeper : public QObject {
   // Runs a dialog with the shown game paused, as the user would expect.
   template <typename F>
   auto PausedFor(F dialog);
-  Program& program_;
   TForm1& form_;
-  LiveGame& user_;
-  GameRecording& recording_;
-  SoundPlayer& sound_;
+  WallClock& clock_;
   Hooks hooks_;
-  std::unique_ptr<Playback> playback_;
   struct FileRead;
   std::unique_ptr<FileRead> reading_;
-  uint64_t readings_ = 0;  // how many were started
-  std::ostream* playbackTrace_ = nullptr;
-  std::function<void()> flushUsersTrace_;
+  uint64_t readings_ = 0;   // how many were started
+  uint64_t playbacks_ = 0;  // how many were shown
 };
 
 }  // namespace vinelark

@@ -12,8 +12,12 @@
 #include "Unit1.h"
 #include "after_paint.h"
 #include "assets.h"
+#include "controls.h"
 #include "gamepad.h"
 #include "gamepad_link.h"
+#include "hold_state.h"
+#include "play_core.h"
+#include "popup_menu.h"
 #include "recorded_run.h"
 #include "settings_store.h"
 #include "sound_options.h"
@@ -41,14 +45,13 @@ Program::Program(const QString& playFile, Desktop desktop)
       settings_(GivenOr(desktop_.settings, ownSettings_)),
       random_(GivenOr(desktop_.random, ownRandom_)),
       sound_(GivenOr(desktop_.sound, ownSound_)) {
-  run_ = std::make_unique<RecordedRun>(settings_, random_, sound_, desktop_.trace);
-  engine_ = std::make_unique<Engine>(run_->Settings(), run_->Random(), run_->Sound());
-  run_->Follow(*engine_);
-  user_ = std::make_unique<LiveGame>(*engine_, desktop_.now);
-  user_->AddInputObserver([this](const Input& input, int64_t ms) { run_->Took(input, ms); });
-  shown_ = user_.get();
+  clock_ = std::make_unique<WallClock>(desktop_.now);
+  // --trace follows whatever the window shows, a playback's lines between
+  // the two lines that mark it.
+  core_ = std::make_unique<PlayCore>(settings_, random_, sound_, desktop_.trace, clock_->Now());
+  clock_->Drive(*core_);
 
-  form_ = std::make_unique<TForm1>(*user_);
+  form_ = std::make_unique<TForm1>(core_->UserEngine(), [this](const Input& input) { return clock_->Send(input); });
   // A write the user's settings file refuses is told on stderr and once in
   // a message box.
   if (ownSettings_) {
@@ -83,18 +86,25 @@ Program::Program(const QString& playFile, Desktop desktop)
     RunAfterNextPaint(*form_, [this] { Played(); });
     if (played) played();
   };
-  splash_ = std::make_unique<TSplashForm>(*this, splashHooks);
-  GameKeeper::Hooks keeperHooks = desktop_.keeper;
-  if (!keeperHooks.now) keeperHooks.now = desktop_.now;
-  keeper_ = std::make_unique<GameKeeper>(*this, keeperHooks);
-  timeTravel_ = std::make_unique<TimeTravel>(*this, desktop_.timeTravel);
-  // --trace follows whatever the window shows, a playback's lines between
-  // the two lines that mark it.
-  if (desktop_.trace != nullptr) keeper_->SetPlaybackTrace(desktop_.trace, [this] { run_->Flush(); });
-  view_->AddTo(splash_->PM_Options);
-  soundOptions_->AddTo(splash_->PM_Options, *form_);
-  controls_ = std::make_unique<Controls>(*this, desktop_.keysDialog);
-  controls_->AddTo(splash_->PM_Options);
+  // The menu acts on the game shown, which ignores a reset while paused or
+  // played back.
+  menu_ = std::make_unique<PopupMenu>(*form_, *about_, PopupMenu::Hooks{splashHooks.beep, splashHooks.open, [this] {
+                                                                          return clock_->Send({Input::Kind::Reset});
+                                                                        }});
+  splash_ = std::make_unique<TSplashForm>(*form_, sound_, settings_, core_->UserEngine(), splashHooks);
+  QMenu& options = *menu_->PM_Options;
+  keeper_ = std::make_unique<GameKeeper>(*form_, *clock_, options, desktop_.keeper);
+  hold_ = std::make_unique<HoldState>(*form_, sound_, *clock_, options);
+  controls_ = std::make_unique<Controls>(*form_, settings_, *clock_, desktop_.keysDialog);
+  timeTravel_ =
+      std::make_unique<TimeTravel>(*form_, *clock_, settings_, controls_->Keys(), options, desktop_.timeTravel);
+  // What the core shows and does, the window, the menu and the files follow.
+  core_->AddView(*hold_);
+  core_->AddView(*keeper_);
+  core_->AddView(*timeTravel_);
+  view_->AddTo(&options);
+  soundOptions_->AddTo(&options, *form_);
+  controls_->AddTo(&options);
   // The extras' items take the keys the user chose.
   KeyMap& keys = controls_->Keys();
   keys.Bind(KeyAction::NormalSize, view_->SizeItems[0]);
@@ -104,22 +114,12 @@ Program::Program(const QString& playFile, Desktop desktop)
   keys.Bind(KeyAction::CopyPicture, view_->CopyPicture);
   keys.Bind(KeyAction::SaveGame, keeper_->PM_Save);
   keys.Bind(KeyAction::PlayBack, keeper_->PM_PlayBack);
-  keys.Bind(KeyAction::Pause, keeper_->PM_Pause);
+  keys.Bind(KeyAction::Pause, hold_->PM_Pause);
   keys.Bind(KeyAction::Mute, soundOptions_->Mute);
   keys.Bind(KeyAction::Rewind, timeTravel_->PM_Rewind);
   keys.Bind(KeyAction::SaveState, timeTravel_->PM_QuickSave);
   keys.Bind(KeyAction::LoadState, timeTravel_->PM_QuickLoad);
 
-  // The one pause, as the window, the menu (the keeper's item) and the sound
-  // show it.
-  connect(this, &Program::pausedChanged, form_.get(), [this](bool paused) { form_->SetPausedLook(paused); });
-  connect(this, &Program::pausedChanged, this, [this](bool paused) {
-    if (paused) {
-      sound_.Pause();
-    } else {
-      sound_.Resume();
-    }
-  });
   splash_->show();
   // The pictures of a stored size are made while the user looks at the
   // dialog, not before it shows, nor after PLAY.
@@ -139,7 +139,7 @@ void Program::Played() {
   if (ownSettings_) ownSettings_->WriteSoon();
   form_->setWindowIcon(LoadIcon());
   // "(no sound)", or no output that opened: the Sound menu stays off.
-  soundOptions_->SetAvailable(engine_->State().SoundOn && !sound_.Driver().empty());
+  soundOptions_->SetAvailable(core_->UserEngine().State().SoundOn && !sound_.Driver().empty());
   if (desktop_.gamepads) {
     gamepad_ = std::make_unique<Gamepad>();
     LinkGamepad(*gamepad_, *form_);
@@ -153,7 +153,7 @@ int Program::Exec() {
   // Before anything that may end the process at once.
   if (ownSettings_) ownSettings_->WriteSoon();
   timeTravel_->AtExit();
-  run_->Flush();
+  core_->Run().Flush();
   // A copied picture outlives the program only when Qt hands it to the
   // desktop's clipboard keeper as it shuts down: then the sound library gets
   // all the time it takes.
@@ -167,24 +167,12 @@ int Program::Exec() {
   return status;
 }
 
-void Program::Show(LiveGame& game) {
-  form_->ShowGame(game);
-  shown_ = &game;
-  Follow(game.Paused());
-  emit shownChanged();
-}
+RecordedRun& Program::Run() { return core_->Run(); }
 
-void Program::SetPaused(bool paused) {
-  // Keys still held are let go first: a release while paused goes unheard.
-  if (paused) form_->ReleaseKeys();
-  shown_->SetPaused(paused);
-  Follow(paused);
-}
+Engine& Program::UserEngine() { return core_->UserEngine(); }
 
-void Program::Follow(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  emit pausedChanged(paused);
-}
+bool Program::Paused() const { return core_->Paused(); }
+
+void Program::SetPaused(bool paused) { clock_->Core().SetPaused(paused); }
 
 }  // namespace vinelark

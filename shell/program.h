@@ -1,36 +1,38 @@
 // The program's parts and the one place they are wired, made in the order
 // the program starts: the settings store (the hi-scores are read from it
-// when the engine is built), the random source, the sound player and the
-// engine; then the main window and its view and sound options, the about
-// box, hidden, the start-up dialog, the keeper of games and the controls
-// (the user's keys, which the window and every item's shortcut follow). The run is recorded
-// from the start: the engine reads its settings and draws through
-// recording wrappers, and every input it takes is noted.
-//
-// It owns which game the window shows (the user's or a recorded one played
-// back) and the one pause state, which the window's looks, the menu's check
-// mark and the sound follow.
+// when the user's game is built), the random source, the sound player, the
+// wall clock and the play core (the user's game, recorded from the start,
+// and whatever it shows); then the main window and its view and sound
+// options, the about box, hidden, the popup menu, the start-up dialog, the
+// keeper of games, the hold state as the window shows it, the controls
+// (the user's keys, which the window and every item's shortcut follow) and
+// time travel. Each part is handed only what it uses; only the program's
+// entry point and tests see this file.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
-#include "engine.h"
-
 #include "Splash.h"
-#include "controls.h"
 #include "keeper.h"
-#include "live_game.h"
 #include "time_travel.h"
 #include "view_options.h"
+#include "wall_clock.h"
 
 namespace vinelark {
 
+class Controls;
 class Gamepad;
+class HoldState;
+class KeysDialog;
+class PlayCore;
+class PopupMenu;
 class QtSettingsStore;
+class RandomSource;
 class RecordedRun;
 class SettingsStore;
 class TimeOfDayRandom;
@@ -39,9 +41,7 @@ class SoundPlayer;
 class TAboutForm;
 class TForm1;
 
-class Program : public QObject {
-  Q_OBJECT
-
+class Program {
  public:
   // The desktop's services and dialogs. The program leaves them empty and
   // gets the real ones; tests give doubles.
@@ -49,7 +49,7 @@ class Program : public QObject {
     SettingsStore* settings = nullptr;  // the user's settings file
     RandomSource* random = nullptr;     // the time of day
     SoundPlayer* sound = nullptr;       // SDL's mixer
-    LiveGame::TimeSource now;           // the wall clock, for every game shown
+    WallClock::TimeSource now;          // the wall clock
     std::ostream* trace = nullptr;      // --trace: where the user's run is traced
     bool gamepads = true;               // SDL's joysticks, once the unit shows
     TSplashForm::Hooks splash;
@@ -62,17 +62,22 @@ class Program : public QObject {
 
   // playFile: a recorded game to play back once the unit shows (--play).
   Program(const QString& playFile, Desktop desktop);
-  ~Program() override;
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
-  // Runs the event loop; when it ends, the trace's last millisecond is
-  // written and the sound closed. Should the sound library take more than
-  // 100 ms to let go of the device, the process ends there and then, unless
-  // it holds the clipboard (a copied picture), which Qt hands on at the end.
+  // Runs the event loop; when it ends, the game in play is kept if asked,
+  // the trace's last millisecond is written and the sound closed. Should
+  // the sound library take more than 100 ms to let go of the device, the
+  // process ends there and then, unless it holds the clipboard (a copied
+  // picture), which Qt hands on at the end.
   int Exec();
 
   TForm1& Form() { return *form_; }
   TSplashForm& Splash() { return *splash_; }
+  PopupMenu& Menu() { return *menu_; }
   GameKeeper& Keeper() { return *keeper_; }
+  HoldState& Hold() { return *hold_; }
   ViewOptions& View() { return *view_; }
   TimeTravel& Travel() { return *timeTravel_; }
   SoundOptions& SoundMenu() { return *soundOptions_; }
@@ -80,30 +85,22 @@ class Program : public QObject {
   TAboutForm& About() { return *about_; }
   SoundPlayer& Sound() { return sound_; }
   SettingsStore& Settings() { return settings_; }
-  RecordedRun& Run() { return *run_; }
-  // The user's own game.
-  LiveGame& UserGame() { return *user_; }
-  Engine& UserEngine() { return *engine_; }
-  const LiveGame::TimeSource& Now() const { return desktop_.now; }
+  // The play core, as it stands (through Clock().Core() it is brought up
+  // to now first).
+  PlayCore& Core() { return *core_; }
+  RecordedRun& Run();
+  Engine& UserEngine();
+  // The wall clock pacing the core: the game shown, its input, its pause.
+  WallClock& Shown() { return *clock_; }
+  WallClock& Clock() { return *clock_; }
 
-  // The game the window shows and sends the user's input to.
-  LiveGame& Shown() { return *shown_; }
-  // Shows that game from now on; the pause state becomes its own.
-  void Show(LiveGame& game);
-
-  // The one pause: the shown game's time stands still, its held keys let
-  // go first (a release while paused goes unheard).
-  bool Paused() const { return paused_; }
+  // The shown game's pause, which the window's look, the menu's check mark
+  // and the mixer follow.
+  bool Paused() const;
   void SetPaused(bool paused);
-
- signals:
-  void pausedChanged(bool paused);
-  // Another game is shown (a playback, or the user's again).
-  void shownChanged();
 
  private:
   void Played();
-  void Follow(bool paused);
 
   Desktop desktop_;
   QString playFile_;
@@ -113,20 +110,19 @@ class Program : public QObject {
   RandomSource& random_;
   std::unique_ptr<SoundPlayer> ownSound_;
   SoundPlayer& sound_;
-  std::unique_ptr<RecordedRun> run_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<LiveGame> user_;
+  std::unique_ptr<WallClock> clock_;
+  std::unique_ptr<PlayCore> core_;
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<ViewOptions> view_;
   std::unique_ptr<SoundOptions> soundOptions_;
-  std::unique_ptr<Controls> controls_;
   std::unique_ptr<TAboutForm> about_;
   std::unique_ptr<Gamepad> gamepad_;
+  std::unique_ptr<PopupMenu> menu_;
   std::unique_ptr<TSplashForm> splash_;
   std::unique_ptr<GameKeeper> keeper_;
+  std::unique_ptr<HoldState> hold_;
+  std::unique_ptr<Controls> controls_;
   std::unique_ptr<TimeTravel> timeTravel_;
-  LiveGame* shown_ = nullptr;
-  bool paused_ = false;
 };
 
 }  // namespace vinelark

@@ -6,8 +6,8 @@
 
 #include <iterator>
 
-#include "Splash.h"
 #include "key_map.h"
+#include "popup_menu.h"
 #include "settings_choices.h"
 #include "sound_player.h"
 

@@ -15,52 +15,35 @@
 #include <string>
 #include <utility>
 
-#include "Splash.h"
 #include "Unit1.h"
-#include "keeper.h"
-#include "program.h"
-#include "recorded_run.h"
+#include "key_map.h"
+#include "popup_menu.h"
 #include "settings_store.h"
-#include "sound_player.h"
 #include "state_file.h"
 #include "user_files.h"
+#include "wall_clock.h"
 
 namespace vinelark {
 
 namespace {
 
-// A state is a game up to a moment: far below this even after a day of play.
-constexpr qint64 kLargestState = 64LL * 1024 * 1024;
-
 const QString kSaveTitle = QStringLiteral("Save state");
 const QString kLoadTitle = QStringLiteral("Load state");
-const char* const kKeepName = "KeepGameAtExit";
 const char* const kSlotName = "StateSlot";
-
-QString Minutes(int64_t ms) {
-  const int64_t s = std::max<int64_t>(0, ms) / 1000;
-  return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
-bool Playing(const EngineFields& s) { return s.GameState == GameState::GameA || s.GameState == GameState::GameB; }
 
 }  // namespace
 
-TimeTravel::TimeTravel(Program& program, Hooks hooks)
-    : program_(program), hooks_(std::move(hooks)), user_(program.UserGame()) {
-  timeline_ = std::make_unique<Timeline>(program.Run(), program.UserEngine());
-  user_.AddStepObserver([this] { timeline_->Stepped(); });
-  elapsed_.start();
+TimeTravel::TimeTravel(TForm1& form, WallClock& clock, SettingsStore& settings, const KeyMap& keys, QMenu& options,
+                       Hooks hooks)
+    : form_(form), clock_(clock), settings_(settings), keys_(keys), hooks_(std::move(hooks)) {
   if (!hooks_.date) {
     hooks_.date = [] { return QString::fromStdString(SlotDate(WallTimeOf(QDateTime::currentDateTime()))); };
   }
   QString base = hooks_.folder;
   if (base.isEmpty()) base = QFileInfo(QString::fromStdString(QtSettingsStore().Location())).absolutePath();
   statesFolder_ = QDir(base).filePath(QStringLiteral("states"));
-  lastSlot_ = StateSlotOf(program_.Settings().ReadInteger(kSlotName, 1));
+  lastSlot_ = StateSlotOf(settings_.ReadInteger(kSlotName, 1));
 
-  TForm1& form = program_.Form();
-  QMenu& options = *program_.Splash().PM_Options;
   options.addSeparator();
   // Its key is held on the unit, where the event filter takes it; from the
   // open menu it goes back ten seconds.
@@ -68,11 +51,7 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
   PM_Rewind->setObjectName(QStringLiteral("PM_Rewind"));
   PM_Rewind->setShortcut(QKeySequence(Qt::Key_Backspace));
   PM_Rewind->setShortcutContext(Qt::WidgetShortcut);
-  connect(PM_Rewind, &QAction::triggered, this, [this] {
-    if (!BeginRewind()) return;
-    rewindWallStart_ = WallNow() - kBackMs / kRewindSpeed;
-    EndRewind();
-  });
+  connect(PM_Rewind, &QAction::triggered, this, [this] { clock_.Core().Act(PlayAction::RewindBack); });
   PM_SaveState = options.addMenu(QStringLiteral("Save state"));
   PM_SaveState->setObjectName(QStringLiteral("PM_SaveState"));
   PM_LoadState = options.addMenu(QStringLiteral("Load state"));
@@ -94,9 +73,8 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
   PM_KeepAtExit = options.addAction(QStringLiteral("Keep my game at exit"));
   PM_KeepAtExit->setObjectName(QStringLiteral("PM_KeepAtExit"));
   PM_KeepAtExit->setCheckable(true);
-  PM_KeepAtExit->setChecked(program_.Settings().ReadInteger(kKeepName, 0) == 1);
-  connect(PM_KeepAtExit, &QAction::toggled, this,
-          [this](bool on) { program_.Settings().WriteInteger(kKeepName, on ? 1 : 0); });
+  PM_KeepAtExit->setChecked(clock_.Idle().KeepAtExit());
+  connect(PM_KeepAtExit, &QAction::toggled, this, [this](bool on) { clock_.Core().SetKeepAtExit(on); });
   PM_Continue = options.addAction(QStringLiteral("Continue the last game"));
   PM_Continue->setObjectName(QStringLiteral("PM_Continue"));
   connect(PM_Continue, &QAction::triggered, this, [this] { ContinueLast(); });
@@ -105,70 +83,33 @@ TimeTravel::TimeTravel(Program& program, Hooks hooks)
 
   releaseTimer_.setSingleShot(true);
   connect(&releaseTimer_, &QTimer::timeout, this, [this] { Released(std::exchange(releasedKey_, 0)); });
-  rewindTimer_.setInterval(20);
-  connect(&rewindTimer_, &QTimer::timeout, this, [this] { RewindStep(); });
-  connect(&program_, &Program::shownChanged, this, [this] { Shown(); });
-  connect(&program_, &Program::pausedChanged, this, [this](bool paused) {
-    if (!paused) waitingAfterLoad_ = false;
-    ShowSign();
-  });
   form.installEventFilter(this);
 }
 
 TimeTravel::~TimeTravel() = default;
-
-int64_t TimeTravel::WallNow() const { return program_.Now() ? program_.Now()() : elapsed_.elapsed(); }
 
 void TimeTravel::Message(const QString& title, const QString& text) const {
   if (hooks_.message) {
     hooks_.message(title, text);
     return;
   }
-  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &program_.Form());
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, &form_);
   box.exec();
 }
 
-LiveGame* TimeTravel::Playback() const { return steered_; }
+bool TimeTravel::PlayingBack() const { return clock_.Idle().PlayingBack(); }
 
-ScriptPlayer* TimeTravel::PlaybackPlayer() const { return steered_ != nullptr ? steered_->Player() : nullptr; }
+const Timeline& TimeTravel::Kept() const { return clock_.Idle().Kept(); }
 
 // --- Rewind -------------------------------------------------------------------
 
-bool TimeTravel::BeginRewind() {
-  if (rewinding_ || &program_.Shown() != &user_) return false;
-  user_.Sync();
-  const int64_t now = user_.clock().Now();
-  if (timeline_->Floor() >= now) return false;
-  wasPaused_ = user_.Paused();
-  program_.Form().ReleaseKeys();
-  // The game's own time stands still under the rewind: no pause to show.
-  user_.SetPaused(true);
-  program_.Sound().StopAll();
-  rewindFrom_ = now;
-  rewindWallStart_ = WallNow();
-  rewinding_ = true;
-  waitingAfterLoad_ = false;
-  RewindStep();
-  rewindTimer_.start();
-  return true;
-}
+bool TimeTravel::BeginRewind() { return clock_.Core().BeginRewind(); }
 
-void TimeTravel::RewindStep() {
-  if (!rewinding_) return;
-  timeline_->RewindTo(rewindFrom_ - kRewindSpeed * (WallNow() - rewindWallStart_));
-  ShowSign();
-}
+void TimeTravel::RewindStep() { clock_.Sync(); }
 
-void TimeTravel::EndRewind() {
-  if (!rewinding_) return;
-  rewindTimer_.stop();
-  RewindStep();
-  timeline_->EndRewind();
-  rewinding_ = false;
-  user_.Moved();
-  if (!wasPaused_ && !program_.Paused()) user_.SetPaused(false);
-  ShowSign();
-}
+void TimeTravel::EndRewind() { clock_.Core().EndRewind(); }
+
+bool TimeTravel::Rewinding() const { return clock_.Idle().Rewinding(); }
 
 // --- States -------------------------------------------------------------------
 
@@ -189,7 +130,7 @@ QString TimeTravel::SlotCaption(int slot) const {
 }
 
 void TimeTravel::RefreshSlots() {
-  const bool playback = steered_ != nullptr;
+  const bool playback = PlayingBack();
   for (int i = 0; i < kSlots; ++i) {
     const QString caption = SlotCaption(i + 1);
     PM_SaveSlot[i]->setText(caption);
@@ -201,10 +142,7 @@ void TimeTravel::RefreshSlots() {
   PM_Rewind->setEnabled(!playback);
 }
 
-bool TimeTravel::WriteState(const QString& path) {
-  user_.Sync();  // every tick due by now has run: the state ends now
-  const std::string text =
-      StateText(program_.Run().Recording(), user_.engine().State(), user_.clock().Now(), hooks_.date().toStdString());
+bool TimeTravel::WriteState(const QString& path, const std::string& text) {
   QString why;
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
     why = QStringLiteral("the folder cannot be made");
@@ -225,14 +163,14 @@ bool TimeTravel::WriteState(const QString& path) {
 
 bool TimeTravel::SaveState(int slot) {
   if (slot < 1 || slot > kSlots) return false;
-  if (steered_ != nullptr) {
+  std::string text;
+  if (!clock_.Core().StateText(hooks_.date().toStdString(), text)) {
     Message(kSaveTitle, QStringLiteral("A playback is shown: only your own game is saved as a state."));
     return false;
   }
-  if (rewinding_) EndRewind();
-  if (!WriteState(SlotPath(slot))) return false;
+  if (!WriteState(SlotPath(slot), text)) return false;
   lastSlot_ = slot;
-  program_.Settings().WriteInteger(kSlotName, slot);
+  settings_.WriteInteger(kSlotName, slot);
   RefreshSlots();
   return true;
 }
@@ -245,7 +183,7 @@ bool TimeTravel::LoadState(int slot) {
   }
   if (!LoadFile(SlotPath(slot), QStringLiteral("load state %1").arg(slot))) return false;
   lastSlot_ = slot;
-  program_.Settings().WriteInteger(kSlotName, slot);
+  settings_.WriteInteger(kSlotName, slot);
   return true;
 }
 
@@ -253,38 +191,24 @@ bool TimeTravel::LoadFile(const QString& path, const QString& what) {
   const QString shown = QDir::toNativeSeparators(path);
   QFile file(path);
   std::string error;
-  ReplayScript script;
-  StateInfo info;
   if (!file.open(QIODevice::ReadOnly)) {
     error = file.errorString().toStdString();
-  } else if (file.size() > kLargestState) {
+  } else if (file.size() > PlayCore::kLargestState) {
     error = "it is far too large for a saved state";
   } else {
-    ReadState(file.readAll().toStdString(), script, info, error);
-  }
-  if (error.empty()) {
-    // Checked in full before anything changes: a playback stops only for a
-    // state that loads.
-    if (rewinding_) EndRewind();
-    if (steered_ != nullptr) program_.Keeper().StopPlayback();
-    if (!timeline_->Load(script, what.toStdString(), error)) error = "it is damaged: " + error;
+    clock_.Core().LoadState(file.readAll().toStdString(), what.toStdString(), error);
   }
   if (!error.empty()) {
     Message(kLoadTitle,
             QStringLiteral("%1 cannot be loaded: %2.\nNothing was changed.").arg(shown, QString::fromStdString(error)));
     return false;
   }
-  program_.Sound().StopAll();
-  user_.Moved();
-  program_.SetPaused(true);
-  waitingAfterLoad_ = true;
-  ShowSign();
   return true;
 }
 
 void TimeTravel::AtExit() {
-  if (!PM_KeepAtExit->isChecked() || !Playing(user_.engine().State())) return;
-  WriteState(KeptPath());
+  const std::string text = clock_.Core().KeptText(hooks_.date().toStdString());
+  if (!text.empty()) WriteState(KeptPath(), text);
 }
 
 bool TimeTravel::ContinueLast() {
@@ -297,93 +221,20 @@ bool TimeTravel::ContinueLast() {
 
 // --- A playback -------------------------------------------------------------------
 
-void TimeTravel::Shown() {
-  LiveGame& shown = program_.Shown();
-  if (&shown == &user_ || shown.Player() == nullptr) {
-    steered_ = nullptr;
-  } else if (&shown != steered_) {
-    steered_ = &shown;
-    playbackMoments_.Clear();
-    ScriptPlayer* player = shown.Player();
-    playbackMoments_.Keep(player->Save());
-    shown.SetSkipIdle(true);
-    skippedShown_ = 0;
-    shown.AddStepObserver([this, player] {
-      if (playbackMoments_.Due(player->Now())) playbackMoments_.Keep(player->Save());
-      ShowSign();
-    });
-  }
-  RefreshSlots();
-  ShowSign();
-}
+void TimeTravel::ShownChanged(Engine&, bool) { RefreshSlots(); }
 
-void TimeTravel::Seek(int64_t t) {
-  ScriptPlayer* player = PlaybackPlayer();
-  if (player == nullptr) return;
-  steered_->Sync();
-  // Passed through without a sound; the moment reached sounds on from there.
-  Engine& engine = player->engine();
-  const bool soundOn = engine.State().SoundOn;
-  engine.SetSoundOn(false);
-  player->Seek(std::clamp<int64_t>(t, 0, player->EndMs()), playbackMoments_);
-  engine.SetSoundOn(soundOn);
-  program_.Sound().StopAll();
-  steered_->Moved();
-  ShowSign();
-}
+void TimeTravel::FastForward(bool on) { clock_.Core().FastForward(on); }
 
-void TimeTravel::FastForward(bool on) {
-  if (steered_ == nullptr) return;
-  steered_->SetSpeed(on ? kFastForward : 1);
-  ShowSign();
-}
+void TimeTravel::Back(int64_t ms) { clock_.Core().Back(ms); }
 
-void TimeTravel::Back(int64_t ms) {
-  if (ScriptPlayer* player = PlaybackPlayer()) Seek(player->Now() - ms);
-}
+void TimeTravel::ToStart() { clock_.Core().ToStart(); }
 
-void TimeTravel::ToStart() { Seek(0); }
+void TimeTravel::ToEnd() { clock_.Core().ToEnd(); }
 
-void TimeTravel::ToEnd() {
-  if (ScriptPlayer* player = PlaybackPlayer()) Seek(player->EndMs());
-}
-
-bool TimeTravel::TakeOver() {
-  ScriptPlayer* player = PlaybackPlayer();
-  if (player == nullptr) return false;
-  steered_->Sync();
-  if (player->Halted() == ScriptPlayer::Halt::DrawsRanOut) return false;
-  timeline_->Adopt(player->Script(), *player, playbackMoments_, "take over at " + std::to_string(player->Now()));
-  program_.Keeper().StopPlayback();
-  user_.Moved();
-  program_.SetPaused(false);
-  return true;
-}
-
-void TimeTravel::ShowSign() {
-  QString text;
-  if (rewinding_) {
-    text = QStringLiteral("\u25C0\u25C0 %1").arg(Minutes(user_.clock().Now()));
-  } else if (ScriptPlayer* player = PlaybackPlayer()) {
-    if (steered_->Skipped() != skippedShown_) {
-      skippedShown_ = steered_->Skipped();
-      fastUntilWall_ = WallNow() + 1000;
-    }
-    QString mark = QStringLiteral("\u25B6");
-    if (steered_->Speed() > 1) {
-      mark = QStringLiteral("\u25B6\u25B6 \u00D7%1").arg(steered_->Speed());
-    } else if (WallNow() < fastUntilWall_) {
-      mark = QStringLiteral("\u25B6\u25B6");
-    }
-    text = QStringLiteral("%1 %2 / %3").arg(mark, Minutes(player->Now()), Minutes(player->EndMs()));
-  } else if (waitingAfterLoad_ && program_.Paused()) {
-    text = QStringLiteral("Loaded: P plays on");
-  }
-  program_.Form().SetSign(text);
-}
+bool TimeTravel::TakeOver() { return clock_.Core().TakeOver(); }
 
 // The key the user holds to rewind (Backspace unless chosen otherwise).
-bool TimeTravel::IsRewindKey(int key) const { return program_.Control().Keys().ActionOf(key) == KeyAction::Rewind; }
+bool TimeTravel::IsRewindKey(int key) const { return keys_.ActionOf(key) == KeyAction::Rewind; }
 
 void TimeTravel::Released(int key) {
   if (IsRewindKey(key)) EndRewind();
@@ -392,13 +243,13 @@ void TimeTravel::Released(int key) {
 
 bool TimeTravel::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched != &program_.Form() || (type != QEvent::KeyPress && type != QEvent::KeyRelease)) {
+  if (watched != &form_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease)) {
     return QObject::eventFilter(watched, event);
   }
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool press = type == QEvent::KeyPress;
   bool repeat = key->isAutoRepeat();
-  const bool held = IsRewindKey(key->key()) || (steered_ != nullptr && key->key() == Qt::Key_Right);
+  const bool held = IsRewindKey(key->key()) || (PlayingBack() && key->key() == Qt::Key_Right);
   if (held && !repeat) {
     if (!press && hooks_.releaseGraceMs > 0) {
       releasedKey_ = key->key();
@@ -417,7 +268,7 @@ bool TimeTravel::eventFilter(QObject* watched, QEvent* event) {
     if (!repeat && !press) EndRewind();
     return true;
   }
-  if (steered_ == nullptr) return QObject::eventFilter(watched, event);
+  if (!PlayingBack()) return QObject::eventFilter(watched, event);
   // During a playback the game keys serve the player.
   switch (key->key()) {
     case Qt::Key_Right:
@@ -433,7 +284,7 @@ bool TimeTravel::eventFilter(QObject* watched, QEvent* event) {
       if (press && !repeat) ToEnd();
       return true;
     case Qt::Key_Space:
-      if (press && !repeat) program_.SetPaused(!program_.Paused());
+      if (press && !repeat) clock_.Core().Act(PlayAction::Pause);
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

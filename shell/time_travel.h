@@ -1,11 +1,11 @@
-// Time travel on the shown game: the user's game rewinds while Backspace is
-// held, is saved to and loaded from five state slots, is kept at exit and
-// continued at the next start; a playback is steered with the arrows,
-// Home, End and Space, and taken over with Enter. Its items sit in the
-// popup menu's "Options"; when none is used nothing here acts.
+// Time travel on the shown game, by the play core: the user's game rewinds
+// while Backspace is held, is saved to and loaded from five state slots, is
+// kept at exit and continued at the next start; a playback is steered with
+// the arrows, Home, End and Space, and taken over with Enter. Here are its
+// keys, items and files; the items sit in the popup menu's "Options"; when
+// none is used nothing here acts.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -13,27 +13,27 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <string>
 
-#include "live_game.h"
-#include "script_player.h"
+#include "play_core.h"
 #include "state_file.h"
-#include "timeline.h"
 
 class QAction;
 class QMenu;
 
 namespace vinelark {
 
-class Program;
+class KeyMap;
+class SettingsStore;
+class TForm1;
+class WallClock;
 
-class TimeTravel : public QObject {
+class TimeTravel : public QObject, public PlayView {
  public:
   static constexpr int kSlots = kStateSlots;
-  // The game's time a rewind goes back for each wall-clock millisecond.
-  static constexpr int kRewindSpeed = 10;
-  static constexpr int kFastForward = 8;
-  static constexpr int64_t kBackMs = 10'000;
+  static constexpr int kRewindSpeed = PlayCore::kRewindSpeed;
+  static constexpr int kFastForward = PlayCore::kFastForward;
+  static constexpr int64_t kBackMs = PlayCore::kBackMs;
 
   struct Hooks {
     QString folder;  // where states/ goes; empty: the settings file's folder
@@ -45,7 +45,8 @@ class TimeTravel : public QObject {
     int releaseGraceMs = 60;
   };
 
-  TimeTravel(Program& program, Hooks hooks);
+  // Its items go in `options`; the keys the user chose say which one rewinds.
+  TimeTravel(TForm1& form, WallClock& clock, SettingsStore& settings, const KeyMap& keys, QMenu& options, Hooks hooks);
   ~TimeTravel() override;
 
   QMenu* PM_SaveState = nullptr;
@@ -65,7 +66,7 @@ class TimeTravel : public QObject {
   void RewindStep();
   // Ends it (Backspace released): the game goes on from the moment shown.
   void EndRewind();
-  bool Rewinding() const { return rewinding_; }
+  bool Rewinding() const;
 
   QString StatesFolder() const;
   QString SlotPath(int slot) const;  // 1..kSlots
@@ -94,44 +95,31 @@ class TimeTravel : public QObject {
   void ToEnd();
   // The user plays on from the moment shown, as one game.
   bool TakeOver();
-  const Timeline& Kept() const { return *timeline_; }
+  const Timeline& Kept() const;
+
+  // PlayView
+  void ShownChanged(Engine& shown, bool playback) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Shown();
   bool IsRewindKey(int key) const;
+  bool PlayingBack() const;
   void Released(int key);
-  void Seek(int64_t t);
-  void ShowSign();
   void RefreshSlots();
-  bool WriteState(const QString& path);
+  bool WriteState(const QString& path, const std::string& text);
   void Message(const QString& title, const QString& text) const;
-  int64_t WallNow() const;
-  ScriptPlayer* PlaybackPlayer() const;
-  LiveGame* Playback() const;
 
-  Program& program_;
+  TForm1& form_;
+  WallClock& clock_;
+  SettingsStore& settings_;
+  const KeyMap& keys_;
   Hooks hooks_;
-  std::unique_ptr<Timeline> timeline_;
-  LiveGame& user_;
-  bool rewinding_ = false;
-  bool wasPaused_ = false;
-  int64_t rewindFrom_ = 0;
-  int64_t rewindWallStart_ = 0;
-  QElapsedTimer elapsed_;
-  QTimer rewindTimer_;
   QTimer releaseTimer_;
   int releasedKey_ = 0;
   QString statesFolder_;
   int lastSlot_ = 1;
-  bool waitingAfterLoad_ = false;
-  // The playback steered, and its moments.
-  LiveGame* steered_ = nullptr;
-  Moments playbackMoments_;
-  int64_t skippedShown_ = 0;
-  int64_t fastUntilWall_ = 0;
 };
 
 }  // namespace vinelark

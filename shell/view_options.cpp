@@ -15,11 +15,11 @@
 
 #include <iterator>
 
-#include "Splash.h"
 #include "Unit1.h"
 #include "assets.h"
 #include "engine.h"
 #include "key_map.h"
+#include "popup_menu.h"
 #include "shown_name.h"
 #include "user_files.h"
 #include "whole_file.h"

@@ -84,7 +84,7 @@ TEST_F(MainWindow, EverySegmentIsBoundToItsElementAndStartsDark) {
 }
 
 TEST_F(MainWindow, CreationPlacesTheWindowOffTheScreenFramelessAndShaped) {
-  TForm1 fresh(rig->live);
+  TForm1 fresh(rig->engine, [](const Input&) { return false; });
   EXPECT_EQ(fresh.Left(), -500);
   EXPECT_EQ(fresh.Top(), -800);
   EXPECT_TRUE(fresh.windowFlags() & Qt::FramelessWindowHint);

@@ -44,11 +44,13 @@ int main(int argc, char** argv) {
   SeededRandom random(7);
   ScriptSettings settings;
   SilentSound sound;
-  Engine engine(settings, random, sound);
+  WallClock live;
+  PlayCore core(settings, random, sound, nullptr, live.Now());
+  live.Drive(core);
+  Engine& engine = core.UserEngine();
   GameClock& clock = engine.Clock();
   EngineTestSeam seam(engine);
-  LiveGame live(engine);
-  TForm1 form(live);
+  TForm1 form(engine, [&live](const Input& input) { return live.Send(input); });
   form.setWindowTitle(QStringLiteral("Vinelark tick probe"));
   form.show();
   form.move(100, 100);

@@ -11,9 +11,10 @@ int main(int argc, char** argv) {
   vinelark::ScriptSettings settings;
   vinelark::SeededRandom random(1);
   vinelark::SilentSound sound;
-  vinelark::Engine engine(settings, random, sound);
-  vinelark::LiveGame live(engine);
-  vinelark::TForm1 form(live);
+  vinelark::WallClock live;
+  vinelark::PlayCore core(settings, random, sound, nullptr, live.Now());
+  live.Drive(core);
+  vinelark::TForm1 form(core.UserEngine(), [&live](const vinelark::Input& input) { return live.Send(input); });
   form.setWindowTitle(QStringLiteral("Vinelark probe"));
   form.show();
   form.move(argc > 2 ? std::atoi(argv[1]) : 100, argc > 2 ? std::atoi(argv[2]) : 100);

@@ -7,8 +7,6 @@
 // Usage: perf_playback_probe FILE
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -20,9 +18,7 @@
 #include "Unit1.h"
 #include "keeper.h"
 #include "program.h"
-#include "settings_store.h"
-#include "sound_player.h"
-#include "test_doubles.h"
+#include "program_rig.h"
 
 namespace {
 
@@ -43,21 +39,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
-  QTemporaryDir config;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-  QtSettingsStore settings;
-  SeededRandom random(1);
-  SoundPlayer player;  // never opened
+  ConfigFolder config;
   std::string said;
-  Program::Desktop desktop;
-  desktop.settings = &settings;
-  desktop.random = &random;
-  desktop.sound = &player;
-  desktop.gamepads = false;
-  desktop.keeper.message = [&](const QString&, const QString& text) { said = text.toStdString(); };
-  desktop.splash.beep = [] {};
-  desktop.splash.open = [](const QUrl&) {};
-  Program program(QString(), desktop);
+  // On the real wall clock, without a trace.
+  ProgramRig rig([&said](Program::Desktop& d) {
+    d.now = {};
+    d.trace = nullptr;
+    d.keeper.message = [&said](const QString&, const QString& text) { said = text.toStdString(); };
+  });
+  Program& program = *rig.program;
   program.Form().show();
   GameKeeper& keeper = program.Keeper();
 

@@ -28,16 +28,20 @@
 #include "assets.h"
 #include "controls.h"
 #include "engine.h"
+#include "hold_state.h"
 #include "keeper.h"
 #include "key_map.h"
 #include "keys_dialog.h"
-#include "live_game.h"
+#include "play_core.h"
+#include "popup_menu.h"
 #include "program.h"
+#include "program_rig.h"
 #include "settings_store.h"
 #include "sound_options.h"
 #include "sound_player.h"
 #include "test_doubles.h"
 #include "view_options.h"
+#include "wall_clock.h"
 
 namespace vinelark {
 namespace {
@@ -55,31 +59,17 @@ QScreen* ScreenOfSize(int width, int height) {
   return nullptr;
 }
 
-// The settings folder outlives the runs made in it.
-class ConfigFolder {
- public:
-  ConfigFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path()); }
-  void StoreText(const QString& name, const QString& text) {
-    QSettings file(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"), QStringLiteral("Tandrup"));
-    file.setValue(name, text);
-  }
-  QStringList Keys() const {
-    QSettings file(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"), QStringLiteral("Tandrup"));
-    return file.allKeys();
-  }
-  int Stored(const std::string& name) { return QtSettingsStore().ReadInteger(name, -99); }
-
- private:
-  QTemporaryDir dir_;
-};
-
 // One run of the program as users run it, on the settings folder of the
 // test, a seeded random source, a sound player never opened and a stepped
 // wall clock; the unit put on the first screen as PLAY would, with a sound
 // output chosen.
 struct ProgramRun {
   explicit ProgramRun(std::function<void(KeysDialog&)> showKeys = {})
-      : program(QString(), Desktop(std::move(showKeys))) {
+      : rig([&showKeys](Program::Desktop& d) {
+          d.trace = nullptr;
+          d.timeTravel = TimeTravel::Hooks();  // its own folder, keys released as X repeats them
+          d.keysDialog = std::move(showKeys);
+        }) {
     live.AddInputObserver([this](const Input& in, int64_t) { inputs.push_back(in); });
     program.Splash().hide();
     engine.SetSoundOn(true);
@@ -89,28 +79,8 @@ struct ProgramRun {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     Settle();
   }
-  Program::Desktop Desktop(std::function<void(KeysDialog&)> showKeys) {
-    Program::Desktop d;
-    d.settings = &settings;
-    d.random = &random;
-    d.sound = &player;
-    d.now = [this] { return now; };
-    d.gamepads = false;
-    d.keeper.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
-    d.keeper.savePath = [this](const QString&) { return savePath; };
-    d.keeper.playPath = [] { return QString(); };
-    d.splash.beep = [] {};
-    d.splash.open = [](const QUrl&) {};
-    d.keysDialog = std::move(showKeys);
-    return d;
-  }
 
-  void Step(int64_t ms) {
-    for (; ms > 0; ms -= 100) {
-      now += std::min<int64_t>(ms, 100);
-      program.Shown().Sync();
-    }
-  }
+  void Step(int64_t ms) { rig.Step(ms); }
   void Click(const char* element, int holdMs = 0) {
     const QPoint at = form.FindElement(QString::fromLatin1(element))->rect.center();
     QTest::mousePress(&form, Qt::LeftButton, {}, at);
@@ -144,22 +114,21 @@ struct ProgramRun {
     return std::find(inputs.begin(), inputs.end(), Input{Input::Kind::KeyDown, key}) != inputs.end();
   }
 
-  QtSettingsStore settings;
-  SeededRandom random{20261230};
-  SoundPlayer player;  // never opened
-  int64_t now = 0;
+  ProgramRig rig;
+  SoundPlayer& player = rig.player;
   std::vector<Input> inputs;
-  std::vector<std::string> messages;
-  QString savePath;
-  Program program;
+  std::vector<std::string>& messages = rig.messages;
+  QString& savePath = rig.savePath;
+  int64_t& now = rig.now;
+  Program& program = *rig.program;
   TForm1& form = program.Form();
   GameKeeper& keeper = program.Keeper();
   ViewOptions& view = program.View();
   SoundOptions& sound = program.SoundMenu();
   Controls& controls = program.Control();
-  LiveGame& live = program.UserGame();
+  WallClock& live = program.Shown();
   Engine& engine = program.UserEngine();
-  QMenu& options = *program.Splash().PM_Options;
+  QMenu& options = *program.Menu().PM_Options;
 };
 
 class Controlled : public ::testing::Test {
@@ -271,7 +240,7 @@ TEST_F(Controlled, EachKeyIsSetStoredAndReadBackByTheNextRun) {
   for (const int key : {Qt::Key_A, Qt::Key_D, Qt::Key_W, Qt::Key_S, Qt::Key_Space, Qt::Key_Z}) next.Press(key, 400);
   for (const Key key : kKeys) EXPECT_TRUE(next.Pressed(key)) << KeyName(key);
   // The extras' items on theirs, also in the menu.
-  EXPECT_EQ(next.keeper.PM_Pause->shortcut(), QKeySequence(Qt::Key_F9));
+  EXPECT_EQ(next.program.Hold().PM_Pause->shortcut(), QKeySequence(Qt::Key_F9));
   next.Press(Qt::Key_F9);
   EXPECT_TRUE(next.program.Paused());
   next.Press(Qt::Key_P);
@@ -528,7 +497,7 @@ TEST_F(Controlled, FullScreenOnEveryScreenCentresTheLargestSizeThatFits) {
 TEST_F(Controlled, InFullScreenEscLeavesItBeforeItStopsAPlaybackOrExits) {
   ProgramRun run;
   int exits = 0;  // the menu's "Exit", whose shortcut is Esc
-  QObject::connect(run.program.Splash().PM_10Exit, &QAction::triggered, [&] { ++exits; });
+  QObject::connect(run.program.Menu().PM_10Exit, &QAction::triggered, [&] { ++exits; });
   ASSERT_TRUE(run.keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
   run.Step(2000);
   run.Press(Qt::Key_F11);

@@ -28,10 +28,14 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "controls.h"
 #include "engine.h"
+#include "hold_state.h"
 #include "keeper.h"
-#include "live_game.h"
+#include "play_core.h"
+#include "popup_menu.h"
 #include "program.h"
+#include "program_rig.h"
 #include "recorded_run.h"
 #include "replay_codec.h"
 #include "replay_run.h"
@@ -65,40 +69,14 @@ std::string Replayed(const std::string& text) {
 
 // The program as users run it, on the user's real settings file in a
 // folder of the test's own, a seeded random source, a sound player never
-// opened and a stepped wall clock.
+// opened and a stepped wall clock (the shared program rig).
 class Kept : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.SetSoundOn(true);  // as PLAY with a sound output chosen
   }
-  Program::Desktop Desktop() {
-    Program::Desktop d;
-    d.settings = &settings;
-    d.random = &random;
-    d.sound = &player;
-    d.now = [this] { return now; };
-    d.trace = &liveTrace;
-    d.gamepads = false;
-    d.keeper.message = [this](const QString&, const QString& text) { messages.push_back(text.toStdString()); };
-    d.keeper.savePath = [this](const QString& offered) {
-      proposed = offered;
-      return savePath;
-    };
-    d.keeper.playPath = [this] { return playPath; };
-    d.timeTravel.message = d.keeper.message;
-    d.timeTravel.date = [] { return QStringLiteral("2026-12-30 12:00"); };
-    d.timeTravel.releaseGraceMs = 0;  // the keys' releases come as sent
-    d.splash.beep = [] {};
-    d.splash.open = [](const QUrl&) {};
-    return d;
-  }
   // The wall clock moves on in wake-ups no later than a real one would be.
-  void Step(int64_t ms) {
-    for (; ms > 0; ms -= 250) {
-      now += std::min<int64_t>(ms, 250);
-      program.Shown().Sync();
-    }
-  }
+  void Step(int64_t ms) { rig.Step(ms, 250); }
   void Click(const char* element, bool hold = false) {
     const QPoint at = form.FindElement(QString::fromLatin1(element))->rect.center();
     QTest::mousePress(&form, Qt::LeftButton, {}, at);
@@ -118,35 +96,29 @@ class Kept : public ::testing::Test {
   }
   QString Temp(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
-  struct ConfigFolder {
-    ConfigFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path()); }
-    QTemporaryDir dir;
-  } config;
+  ConfigFolder config;
   QTemporaryDir folder;
-  QtSettingsStore settings;
   // Stored before the engine reads them.
-  bool seeded = [this] {
-    settings.WriteInteger("HiScoreA", 40);
-    settings.WriteInteger("SoundMode", 2);
-    settings.WriteInteger("FirstRun", 1);
-    return true;
-  }();
-  SeededRandom random{20261230};
-  SoundPlayer player;  // never opened: silent, and pausing it does nothing
-  std::ostringstream liveTrace;
-  int64_t now = 0;
-  std::vector<std::string> messages;
-  QString savePath;  // what the save dialog answers
-  QString proposed;  // what it was offered
-  QString playPath;  // what the open dialog answers
-  Program program{QString(), Desktop()};
+  ProgramRig rig{{}, nullptr, [](SettingsStore& s) {
+                   s.WriteInteger("HiScoreA", 40);
+                   s.WriteInteger("SoundMode", 2);
+                   s.WriteInteger("FirstRun", 1);
+                 }};
+  SettingsStore& settings = rig.settings;
+  std::ostringstream& liveTrace = rig.trace;
+  int64_t& now = rig.now;
+  std::vector<std::string>& messages = rig.messages;
+  QString& savePath = rig.savePath;
+  QString& proposed = rig.proposed;
+  QString& playPath = rig.playPath;
+  Program& program = *rig.program;
   TForm1& form = program.Form();
   GameKeeper& keeper = program.Keeper();
-  LiveGame& live = program.UserGame();
+  WallClock& live = program.Shown();
   Engine& engine = program.UserEngine();
   RecordedRun& run = program.Run();
   GameClock& clock = engine.Clock();
-  QMenu& options = *program.Splash().PM_Options;
+  QMenu& options = *program.Menu().PM_Options;
 };
 
 TEST_F(Kept, AGameSavedReplaysToTheWindowsLiveTrace) {
@@ -167,9 +139,9 @@ TEST_F(Kept, AGameSavedReplaysToTheWindowsLiveTrace) {
   Step(300);
   Press(Qt::Key_Left, 200);
   Step(20000);  // the rubbers run into the man: misses, sounds, maybe a game over
-  keeper.PM_Pause->trigger();
+  program.Hold().PM_Pause->trigger();
   Step(1000);
-  keeper.PM_Pause->trigger();
+  program.Hold().PM_Pause->trigger();
   ASSERT_TRUE(live.Send({Input::Kind::Reset}));  // the menu's hi-score reset
   Step(500);
   ASSERT_TRUE(keeper.SaveTo(Temp("kept.txt")));
@@ -219,16 +191,16 @@ TEST_F(Kept, OneProgramPlaysPausesSavesPlaysBackAndStops) {
   Step(700);
   Press(Qt::Key_Control, 100);
 
-  keeper.PM_Pause->trigger();
+  program.Hold().PM_Pause->trigger();
   EXPECT_TRUE(program.Paused());
   EXPECT_TRUE(form.PausedLook());
-  EXPECT_TRUE(keeper.PM_Pause->isChecked());
+  EXPECT_TRUE(program.Hold().PM_Pause->isChecked());
   const int64_t pausedAt = clock.Now();
   Press(Qt::Key_Right, 100);  // unheard
   Step(3000);
   EXPECT_EQ(clock.Now(), pausedAt);
-  keeper.PM_Pause->trigger();
-  EXPECT_FALSE(program.Paused() || form.PausedLook() || keeper.PM_Pause->isChecked());
+  program.Hold().PM_Pause->trigger();
+  EXPECT_FALSE(program.Paused() || form.PausedLook() || program.Hold().PM_Pause->isChecked());
   Step(8000);
 
   savePath = Temp("whole.txt");
@@ -240,20 +212,20 @@ TEST_F(Kept, OneProgramPlaysPausesSavesPlaysBackAndStops) {
   playPath = QStringLiteral(VINELARK_RECORDINGS_DIR "/b_hit_standing_still.txt");
   keeper.PM_PlayBack->trigger();
   ASSERT_TRUE(keeper.PlayingBack());
-  EXPECT_NE(&program.Shown(), &live);
+  EXPECT_TRUE(program.Core().PlayingBack());
   const Engine::Moment userGame = engine.Save();
-  EXPECT_TRUE(live.Paused()) << "the user's game waits, paused, for the playback";
+  EXPECT_NE(program.Core().UserHeld() & PlayCore::kPaused, 0u) << "the user's game waits, paused, for the playback";
   EXPECT_FALSE(program.Paused() || form.PausedLook()) << "the playback is not paused";
   Step(3000);
-  keeper.PM_Pause->trigger();  // the pause acts on the game shown
+  program.Hold().PM_Pause->trigger();  // the pause acts on the game shown
   EXPECT_TRUE(program.Shown().Paused());
   ASSERT_TRUE(keeper.PM_StopPlayback->isEnabled());
   keeper.PM_StopPlayback->trigger();
   EXPECT_FALSE(keeper.PlayingBack());
-  EXPECT_EQ(&program.Shown(), &live);
+  EXPECT_FALSE(program.Core().PlayingBack());
   // Given back exactly as it was: paused, and the window says so.
   EXPECT_TRUE(engine.Save() == userGame);
-  EXPECT_TRUE(program.Paused() && form.PausedLook() && keeper.PM_Pause->isChecked());
+  EXPECT_TRUE(program.Paused() && form.PausedLook() && program.Hold().PM_Pause->isChecked());
   EXPECT_TRUE(messages.empty()) << messages.front();
 
   EXPECT_EQ(Replayed(ReadAll(savePath.toStdString())), traceWhenSaved);
@@ -301,12 +273,11 @@ TEST_F(Kept, EveryRecordedGamePlaysBackInTheWindowToItsTrace) {
   const std::vector<fs::path> games = RecordedGames();
   ASSERT_GE(games.size(), 5u);
   for (const fs::path& game : games) {
-    std::ostringstream trace;
-    keeper.SetPlaybackTrace(&trace);
     ASSERT_TRUE(PlayToTheEnd(QString::fromStdString(game.string()))) << game;
+    const std::string trace = liveTrace.str();  // its lines end where it stopped
     fs::path expected = game;
     expected.replace_extension(".trace");
-    EXPECT_TRUE(PlaybackLines(trace.str(), game.string()) == ReadAll(expected))
+    EXPECT_TRUE(PlaybackLines(trace, game.string()) == ReadAll(expected))
         << game.filename() << " played back differently";
     // The window shows the playback's last picture.
     const Screen& shown = program.Shown().engine().Screen();
@@ -349,7 +320,7 @@ TEST_F(Kept, APlaybackGoesToTheUsersTraceBetweenItsMarks) {
 }
 
 TEST_F(Kept, APlaybackNeverChangesTheUsersSettingsFile) {
-  const std::string file = settings.Location();
+  const std::string file = rig.ownSettings.Location();
   const std::string before = ReadAll(file);
   Click("Puls_GameOn");  // the user's unit is on: it waits, paused
   // These two write hi-scores as they play.
@@ -359,7 +330,7 @@ TEST_F(Kept, APlaybackNeverChangesTheUsersSettingsFile) {
   }
   EXPECT_EQ(ReadAll(file), before);
   EXPECT_EQ(engine.State().GameState, GameState::Idle) << "back to the user's unit as it was";
-  EXPECT_EQ(&program.Shown(), &live);
+  EXPECT_FALSE(program.Core().PlayingBack());
   EXPECT_EQ(engine.State().HiA, 40);
   EXPECT_TRUE(program.Paused());
   program.SetPaused(false);
@@ -368,7 +339,7 @@ TEST_F(Kept, APlaybackNeverChangesTheUsersSettingsFile) {
 
 TEST_F(Kept, EscStopsThePlaybackAndOnlyTheNextEscExits) {
   int exits = 0;  // the menu's "Exit", whose shortcut is Esc
-  QObject::connect(program.Splash().PM_10Exit, &QAction::triggered, [&] { ++exits; });
+  QObject::connect(program.Menu().PM_10Exit, &QAction::triggered, [&] { ++exits; });
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   ASSERT_TRUE(keeper.PlayBack(QStringLiteral(VINELARK_RECORDINGS_DIR "/b_six_rescues.txt")));
@@ -586,7 +557,7 @@ TEST_F(Kept, ABigFileIsReadWhileTheWindowAnswers) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.PlayingBack(); }, 60000));
   EXPECT_FALSE(keeper.Reading());
   EXPECT_NE(engine.State().GameState, GameState::Off);
-  EXPECT_TRUE(live.Paused()) << "the user's game waits, paused, for the playback";
+  EXPECT_NE(program.Core().UserHeld() & PlayCore::kPaused, 0u) << "the user's game waits, paused, for the playback";
   keeper.StopPlayback();
   EXPECT_TRUE(messages.empty()) << messages.front();
 
@@ -937,7 +908,7 @@ TEST_F(Travel, AGameKeptAtExitIsContinuedPausedInTheNextRun) {
   ASSERT_TRUE(QFile::exists(travel.KeptPath()));
 
   // vinelark --continue
-  Program::Desktop desktop = Desktop();
+  Program::Desktop desktop = rig.Desktop();
   desktop.trace = nullptr;
   desktop.continueLast = true;
   Program next(QString(), desktop);
@@ -989,7 +960,7 @@ TEST_F(Travel, APlaybackIsFastForwardedSoughtBackTakenOverAndSavedAsOneGame) {
   ASSERT_GT(takenAt, 15'000);
   QTest::keyClick(&form, Qt::Key_Return);
   EXPECT_FALSE(keeper.PlayingBack());
-  EXPECT_EQ(&program.Shown(), &live);
+  EXPECT_FALSE(program.Core().PlayingBack());
   EXPECT_EQ(clock.Now(), takenAt);
   EXPECT_FALSE(program.Paused());
   Play(6);

@@ -29,12 +29,16 @@
 #include "Unit1.h"
 #include "assets.h"
 #include "engine.h"
-#include "live_game.h"
+#include "hold_state.h"
+#include "play_core.h"
+#include "popup_menu.h"
 #include "program.h"
+#include "program_rig.h"
 #include "settings_store.h"
 #include "sound_player.h"
 #include "store_refusal.h"
 #include "test_doubles.h"
+#include "wall_clock.h"
 
 namespace vinelark {
 namespace {
@@ -63,7 +67,8 @@ class Startup : public ::testing::Test {
   }
   void Close() {
     seam.reset();
-    program.reset();
+    rig.reset();
+    program = nullptr;
   }
   void Seed(const char* name, int value) { QtSettingsStore().WriteInteger(name, value); }
   int Stored(const char* name) { return QtSettingsStore().ReadInteger(name, -99); }
@@ -79,14 +84,16 @@ class Startup : public ::testing::Test {
   // day; only the beeps, the files opened and the sound player are the
   // test's.
   void Launch() {
-    Program::Desktop desktop;
-    desktop.sound = &sound;
-    desktop.gamepads = false;
-    desktop.splash.beep = [this] { ++beeps; };
-    desktop.splash.open = [this](const QUrl& u) { opened.push_back(u); };
-    program = std::make_unique<Program>(QString(), desktop);
+    rig = std::make_unique<ProgramRig>([this](Program::Desktop& desktop) {
+      desktop = Program::Desktop();
+      desktop.sound = &sound;
+      desktop.gamepads = false;
+      desktop.splash.beep = [this] { ++beeps; };
+      desktop.splash.open = [this](const QUrl& u) { opened.push_back(u); };
+    });
+    program = rig->program.get();
     engine = &program->UserEngine();
-    live = &program->UserGame();
+    live = &program->Shown();
     seam = std::make_unique<EngineTestSeam>(*engine);
     form = &program->Form();
     about = &program->About();
@@ -112,9 +119,10 @@ class Startup : public ::testing::Test {
   QTemporaryDir config, cwd;
   QString oldCwd;
   SoundPlayer sound;
-  std::unique_ptr<Program> program;
+  std::unique_ptr<ProgramRig> rig;
+  Program* program = nullptr;
   Engine* engine = nullptr;
-  LiveGame* live = nullptr;
+  WallClock* live = nullptr;
   std::unique_ptr<EngineTestSeam> seam;
   TForm1* form = nullptr;
   TAboutForm* about = nullptr;
@@ -355,7 +363,7 @@ TEST_F(Startup, TheReadmeNamesEveryOption) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
   const QString readme = QString::fromUtf8(file.readAll());
   Launch();
-  std::vector<QMenu*> menus{splash->PM_Options};
+  std::vector<QMenu*> menus{program->Menu().PM_Options};
   int named = 0;
   while (!menus.empty()) {
     QMenu* menu = menus.back();
@@ -399,7 +407,7 @@ class Running : public Startup {
 };
 
 TEST_F(Running, TheMenuHoldsItsItemsInOrder) {
-  const QList<QAction*> items = splash->PM_Menu->actions();
+  const QList<QAction*> items = program->Menu().PM_Menu->actions();
   std::vector<std::string> got;
   for (QAction* a : items) {
     got.push_back(a->isSeparator()
@@ -410,8 +418,8 @@ TEST_F(Running, TheMenuHoldsItsItemsInOrder) {
                                            "-", "Open 'Manual.exe' F4 (off)", "-", "Reset Hiscores ", "Options ", "-",
                                            "E&xit Esc"}));
   // The extras' submenu sits between the hi-score reset and the last separator.
-  EXPECT_EQ(items[8], splash->PM_Options->menuAction());
-  EXPECT_EQ(splash->PM_Menu->defaultAction(), splash->PM_1About);
+  EXPECT_EQ(items[8], program->Menu().PM_Options->menuAction());
+  EXPECT_EQ(program->Menu().PM_Menu->defaultAction(), program->Menu().PM_1About);
 }
 
 TEST_F(Running, F1ShowsTheAboutBoxBesideTheRunningUnit) {
@@ -465,7 +473,7 @@ TEST_F(Startup, ResetDuringAGameZeroesBothAndBeeps) {
   live->Send({Input::Kind::Power});
   live->Send({Input::Kind::StartDown});
   live->Send({Input::Kind::StartUp});
-  splash->PM_8Hiscore->trigger();
+  program->Menu().PM_8Hiscore->trigger();
   EXPECT_EQ(engine->State().HiA, 0);
   EXPECT_EQ(engine->State().HiB, 0);
   EXPECT_EQ(Stored("HiscoreA"), 0);

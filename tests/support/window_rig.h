@@ -1,6 +1,6 @@
 // The program's parts as the entry point wires them, for window tests: an
-// in-memory store, a scripted random source, silence, the game's clock on a
-// stepped time source, the engine and the main window.
+// in-memory store, a scripted random source, silence, the play core on a
+// stepped wall clock, and the main window showing its game.
 #pragma once
 
 #include <QEvent>
@@ -12,8 +12,9 @@
 
 #include "Unit1.h"
 #include "engine.h"
-#include "live_game.h"
+#include "play_core.h"
 #include "test_doubles.h"
+#include "wall_clock.h"
 
 namespace vinelark {
 
@@ -36,7 +37,7 @@ class PaintedRects : public QObject {
 
 // The wall clock moves on and the window's timer wakes, as the event loop
 // would when it fires: often enough that no wait looks like a stall.
-inline void StepWallClock(int64_t& now, LiveGame& live, int64_t ms) {
+inline void StepWallClock(int64_t& now, WallClock& live, int64_t ms) {
   for (int64_t left = ms; left > 0;) {
     const int64_t step = left < 100 ? left : 100;
     now += step;
@@ -53,12 +54,15 @@ struct WindowRig {
   ScriptSettings settings;
   ScriptRandom random{{}, 1};  // draws past the script yield 1
   SilentSound sound;
-  Engine engine{settings, random, sound};
+  int64_t now = 0;  // the wall clock, in steps the test takes
+  WallClock live{[this] { return now; }};
+  PlayCore core{settings, random, sound, nullptr, 0};
+  bool driven = (live.Drive(core), true);
+  Engine& engine = core.UserEngine();
   GameClock& clock = engine.Clock();
   EngineTestSeam seam{engine};
-  int64_t now = 0;  // the wall clock, in steps the test takes
-  LiveGame live{engine, [this] { return now; }};
-  std::unique_ptr<TForm1> form = std::make_unique<TForm1>(live);
+  std::unique_ptr<TForm1> form =
+      std::make_unique<TForm1>(engine, [this](const Input& input) { return live.Send(input); });
 
   const EngineFields& state() const { return engine.State(); }
   void Step(int64_t ms) { StepWallClock(now, live, ms); }

@@ -6,9 +6,9 @@
 #include <QTransform>
 #include <algorithm>
 
-#include "../../assets/assets.h"
 #include "layout.h"
 #include "paint.h"
+#include "picture_scaling.h"
 #include "silhouette.h"
 
 namespace vinelark::art {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "../../assets/assets.h"
 #include "layout.h"
 #include "paint.h"
+#include "picture_scaling.h"
 #include "silhouette.h"
 
 namespace vinelark::art {

@@ -7,9 +7,9 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "../../assets/assets.h"
 #include "extras.h"
 #include "layout.h"
+#include "picture_scaling.h"
 
 using namespace vinelark;
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "assets.h"
+#include "picture_scaling.h"
 
 namespace vinelark {
 

@@ -1,6 +1,7 @@
-// The game's clock on the wall clock: the timer rules hold through the
+// The play core on the wall clock: the timer rules hold through the
 // window's single wake-up, inputs come after the ticks due before them, a
-// stall is not caught up, and nothing wakes while no timer runs.
+// stall is not caught up, nothing wakes while no timer runs, and a recorded
+// game played back lands its inputs on their milliseconds.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -30,7 +31,7 @@ TEST_P(WindowClockRules, DeliverTicksAsTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(Timers, WindowClockRules, ::testing::ValuesIn(kClockCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LiveGame, NothingIsArmedWhileNoTimerRuns) {
+TEST(WallClock, NothingIsArmedWhileNoTimerRuns) {
   WindowRig rig;
   EXPECT_FALSE(rig.live.Armed());
   rig.live.Send({Input::Kind::Power});
@@ -41,7 +42,7 @@ TEST(LiveGame, NothingIsArmedWhileNoTimerRuns) {
   EXPECT_FALSE(rig.live.Armed());
 }
 
-TEST(LiveGame, AnInputComesAfterTheTicksDueBeforeItAtItsMillisecond) {
+TEST(WallClock, AnInputComesAfterTheTicksDueBeforeItAtItsMillisecond) {
   WindowRig rig;
   std::vector<int64_t> inputsAt;
   rig.live.AddInputObserver([&](const Input&, int64_t ms) { inputsAt.push_back(ms); });
@@ -55,7 +56,7 @@ TEST(LiveGame, AnInputComesAfterTheTicksDueBeforeItAtItsMillisecond) {
   EXPECT_EQ(rig.clock.Now(), 480);
 }
 
-TEST(LiveGame, ALateWakeUpRunsTheMissedTicksAndKeepsTheSchedule) {
+TEST(WallClock, ALateWakeUpRunsTheMissedTicksAndKeepsTheSchedule) {
   WindowRig rig;
   rig.clock.SetInterval(TimerId::TimerGame, 300);
   rig.clock.SetEnabled(TimerId::TimerGame, true);
@@ -64,7 +65,7 @@ TEST(LiveGame, ALateWakeUpRunsTheMissedTicksAndKeepsTheSchedule) {
   EXPECT_EQ(rig.clock.DueAt(TimerId::TimerGame), 1200);
 }
 
-TEST(LiveGame, AStallIsNotCaughtUp) {
+TEST(WallClock, AStallIsNotCaughtUp) {
   WindowRig rig;
   rig.clock.SetInterval(TimerId::TimerGame, 300);
   rig.clock.SetEnabled(TimerId::TimerGame, true);
@@ -78,13 +79,15 @@ TEST(LiveGame, AStallIsNotCaughtUp) {
   EXPECT_EQ(rig.clock.Now(), 600);
 }
 
-TEST(LiveGame, TheArmedWakeUpFiresOnTheRealClock) {
+TEST(WallClock, TheArmedWakeUpFiresOnTheRealClock) {
   ScriptSettings settings;
   ScriptRandom random{{}, 1};
   SilentSound sound;
-  Engine engine(settings, random, sound);
+  WallClock live;
+  PlayCore core(settings, random, sound, nullptr, live.Now());
+  live.Drive(core);
+  const Engine& engine = core.UserEngine();
   const GameClock& clock = engine.Clock();
-  LiveGame live(engine);
   live.Send({Input::Kind::Power});
   live.Send({Input::Kind::StartDown});
   QElapsedTimer waited;
@@ -108,33 +111,39 @@ void StartGameA(WindowRig& rig) {
   rig.live.Send({Input::Kind::StartUp});
 }
 
-TEST(LiveGamePause, PausedTimeDoesNotExistForTheGame) {
+TEST(WallClockPause, PausedTimeDoesNotExistForTheGame) {
   WindowRig rig, straight;
   StartGameA(rig);
   StartGameA(straight);
   rig.Step(700);
-  rig.live.SetPaused(true);
+  rig.live.Core().SetPaused(true);
   EXPECT_FALSE(rig.live.Armed());
   const int64_t at = rig.clock.Now();
   rig.Step(5000);
   EXPECT_EQ(rig.clock.Now(), at);
   EXPECT_FALSE(rig.live.Send({Input::Kind::Power})) << "inputs are ignored while paused";
   EXPECT_NE(rig.state().GameState, GameState::Off);
-  rig.live.SetPaused(false);
+  rig.live.Core().SetPaused(false);
   rig.Step(2300);
   straight.Step(3000);
   EXPECT_EQ(rig.clock.Now(), straight.clock.Now());
   EXPECT_EQ(rig.engine.Screen(), straight.engine.Screen());
 }
 
-// A recorded game in the window: its player on a stepped wall clock.
-struct PlayedRig {
-  explicit PlayedRig(ReplayScript script) : player(std::move(script), sound) {}
-  void Step(int64_t ms) { StepWallClock(now, live, ms); }
-  SilentSound sound;
-  ScriptPlayer player;
-  int64_t now = 0;
-  LiveGame live{player, [this] { return now; }};
+// A recorded game played back in the window, on a stepped wall clock.
+struct PlayedRig : PlayView {
+  explicit PlayedRig(ReplayScript script) : player(Started(std::move(script))) {}
+  ScriptPlayer& Started(ReplayScript script) {
+    rig.core.AddView(*this);
+    rig.live.Core().StartPlayback("played", std::move(script));
+    return *rig.core.Playback();
+  }
+  void Step(int64_t ms) { rig.Step(ms); }
+  void PlaybackHalted(ScriptPlayer::Halt, int64_t) override { ++ends; }
+  WindowRig rig;
+  WallClock& live = rig.live;
+  int ends = 0;
+  ScriptPlayer& player;
 };
 
 ReplayScript Script(std::vector<TimedInput> inputs, std::vector<int64_t> randoms = {}) {
@@ -144,7 +153,7 @@ ReplayScript Script(std::vector<TimedInput> inputs, std::vector<int64_t> randoms
   return script;
 }
 
-TEST(LiveGamePlay, RecordedInputsLandOnTheirMillisecondEvenOnALateWakeUp) {
+TEST(WallClockPlay, RecordedInputsLandOnTheirMillisecondEvenOnALateWakeUp) {
   PlayedRig played(Script({{0, {Input::Kind::Power}},
                            {40, {Input::Kind::StartDown}},
                            {1290, {Input::Kind::StartUp}},
@@ -152,7 +161,7 @@ TEST(LiveGamePlay, RecordedInputsLandOnTheirMillisecondEvenOnALateWakeUp) {
                            {2000, {Input::Kind::End}}}));
   WindowRig sent;
   std::vector<std::pair<Input, int64_t>> seen;
-  played.live.AddInputObserver([&](const Input& in, int64_t t) { seen.emplace_back(in, t); });
+  played.player.SetInputObserver([&](const TimedInput& in) { seen.emplace_back(in.input, in.gameMs); });
   played.live.Sync();
   EXPECT_FALSE(played.live.Send({Input::Kind::Power})) << "the user's inputs are ignored";
   played.Step(900);  // one wake-up, far behind the start press and the blinks
@@ -167,38 +176,37 @@ TEST(LiveGamePlay, RecordedInputsLandOnTheirMillisecondEvenOnALateWakeUp) {
       sent.live.Send({Input::Kind::Game});
     }
   }
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[1].second, 40);
-  EXPECT_EQ(seen[3].second, 1290);
+  // The power-on at 0 played as the playback started.
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].second, 40);
+  EXPECT_EQ(seen[2].second, 1290);
   EXPECT_FALSE(played.live.Ended());
   played.Step(300);
   EXPECT_TRUE(played.live.Ended());
   EXPECT_EQ(played.player.Halted(), ScriptPlayer::Halt::End);
-  EXPECT_EQ(played.live.clock().Now(), 2000) << "time stops at the end";
+  EXPECT_EQ(played.player.Now(), 2000) << "time stops at the end";
   EXPECT_EQ(played.live.engine().Screen(), sent.engine.Screen());
   EXPECT_EQ(played.live.engine().State().GameMode, sent.engine.State().GameMode);
   played.Step(5000);
-  EXPECT_EQ(played.live.clock().Now(), 2000);
+  EXPECT_EQ(played.player.Now(), 2000);
 }
 
-TEST(LiveGamePlay, DrawsRunningOutStopTimeAtTheStepThatTookTheLastOne) {
+TEST(WallClockPlay, DrawsRunningOutStopTimeAtTheStepThatTookTheLastOne) {
   // One draw: the climb's first movement tick takes it, the second finds none.
   PlayedRig rig(Script({{0, {Input::Kind::Power}},
                         {10, {Input::Kind::StartDown}},
                         {20, {Input::Kind::StartUp}},
                         {100000, {Input::Kind::End}}},
                        {1}));
-  int ends = 0;
-  rig.live.SetEndHandler([&] { ++ends; });
   rig.live.Sync();
   for (int i = 0; i < 10; ++i) rig.Step(900);
   EXPECT_TRUE(rig.live.Ended());
-  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(rig.ends, 1);
   EXPECT_EQ(rig.player.Halted(), ScriptPlayer::Halt::DrawsRanOut);
   // The climb starts 4370 ms after the release; its ticks come 600 ms apart.
-  EXPECT_EQ(rig.live.clock().Now(), 20 + 4370 + 600) << "no tick after the one that ran out";
+  EXPECT_EQ(rig.player.Now(), 20 + 4370 + 600) << "no tick after the one that ran out";
   rig.Step(5000);
-  EXPECT_EQ(rig.live.clock().Now(), 20 + 4370 + 600);
+  EXPECT_EQ(rig.player.Now(), 20 + 4370 + 600);
 }
 
 }  // namespace

@@ -1,46 +1,35 @@
-#include "live_game.h"
+#include "pacer.h"
 
 #include <algorithm>
 
 namespace vinelark {
 
-LiveGame::LiveGame(Engine& engine, TimeSource now, QObject* parent)
-    : LiveGame(engine, nullptr, std::move(now), parent) {}
+Pacer::Pacer(Engine& engine, int64_t now) : Pacer(engine, nullptr, now) {}
 
-LiveGame::LiveGame(ScriptPlayer& player, TimeSource now, QObject* parent)
-    : LiveGame(player.engine(), &player, std::move(now), parent) {
+Pacer::Pacer(ScriptPlayer& player, int64_t now) : Pacer(player.engine(), &player, now) {
   player_->SetInputObserver([this](const TimedInput& timed) {
     for (const InputObserver& observer : observers_) observer(timed.input, timed.gameMs);
   });
 }
 
-LiveGame::LiveGame(Engine& engine, ScriptPlayer* player, TimeSource now, QObject* parent)
-    : QObject(parent), engine_(engine), clock_(engine.Clock()), player_(player), now_(std::move(now)) {
-  if (!now_) {
-    elapsed_.start();
-    now_ = [this] { return static_cast<int64_t>(elapsed_.elapsed()); };
-  }
+Pacer::Pacer(Engine& engine, ScriptPlayer* player, int64_t now)
+    : engine_(engine), clock_(engine.Clock()), player_(player), now_(now) {
   Anchor(clock_.Now());
-  timer_.setSingleShot(true);
-  // The coarse default may wake several percent late: a 300 ms tick must
-  // stay a 300 ms tick.
-  timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this, [this] { Sync(); });
   Arm();
 }
 
-void LiveGame::Finish() {
+void Pacer::Finish() {
   ended_ = true;
-  timer_.stop();
+  wakeAt_ = -1;
   if (onEnd_) onEnd_();
 }
 
-void LiveGame::Anchor(int64_t gameMs) {
-  anchorWall_ = now_();
+void Pacer::Anchor(int64_t gameMs) {
+  anchorWall_ = now_;
   anchorGame_ = gameMs;
 }
 
-void LiveGame::SkipIdle() {
+void Pacer::SkipIdle() {
   if (!skipIdle_ || player_ == nullptr || paused_ || ended_ || engine_.Console().powerOn || clock_.NextDue() >= 0) {
     return;
   }
@@ -52,7 +41,7 @@ void LiveGame::SkipIdle() {
   Anchor(next - kLeadMs);
 }
 
-void LiveGame::CatchUp() {
+void Pacer::CatchUp() {
   if (paused_ || ended_) return;
   SkipIdle();
   int64_t target = GameTime();
@@ -70,29 +59,26 @@ void LiveGame::CatchUp() {
   for (const auto& observer : steppers_) observer();
 }
 
-void LiveGame::Arm() {
-  if (paused_ || ended_) {
-    timer_.stop();
-    return;
-  }
+void Pacer::Arm() {
+  wakeAt_ = -1;
+  if (paused_ || ended_) return;
   SkipIdle();
   // A recorded game wakes for its next input and its end as well.
   const int64_t next = player_ != nullptr ? player_->NextDue() : clock_.NextDue();
-  if (next < 0) {
-    timer_.stop();
-    return;
-  }
+  if (next < 0) return;
   const int64_t wait = std::clamp<int64_t>((next - GameTime() + speed_ - 1) / speed_, 0, 24 * 3600 * 1000);
-  timer_.start(static_cast<int>(wait));
+  wakeAt_ = now_ + wait;
 }
 
-void LiveGame::Sync() {
+void Pacer::AdvanceTo(int64_t now) {
+  now_ = now;
   CatchUp();
   Arm();
 }
 
-bool LiveGame::Send(const Input& input) {
+bool Pacer::Send(const Input& input, int64_t now) {
   if (paused_ || player_ != nullptr) return false;
+  now_ = now;
   CatchUp();
   engine_.Apply(input);
   for (const InputObserver& observer : observers_) observer(input, clock_.Now());
@@ -100,8 +86,9 @@ bool LiveGame::Send(const Input& input) {
   return true;
 }
 
-void LiveGame::SetPaused(bool paused) {
+void Pacer::SetPaused(bool paused, int64_t now) {
   if (paused == paused_) return;
+  now_ = now;
   if (paused) {
     CatchUp();
     pausedAt_ = std::max(GameTime(), clock_.Now());
@@ -113,16 +100,18 @@ void LiveGame::SetPaused(bool paused) {
   Arm();
 }
 
-void LiveGame::SetSpeed(int speed) {
+void Pacer::SetSpeed(int speed, int64_t now) {
   speed = std::max(1, speed);
   if (speed == speed_) return;
+  now_ = now;
   CatchUp();
   if (!paused_) Anchor(std::max(GameTime(), clock_.Now()));
   speed_ = speed;
   Arm();
 }
 
-void LiveGame::Moved() {
+void Pacer::Moved(int64_t now) {
+  now_ = now;
   pausedAt_ = clock_.Now();
   Anchor(clock_.Now());
   ended_ = player_ != nullptr && player_->Halted() != ScriptPlayer::Halt::None;

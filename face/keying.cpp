@@ -1,4 +1,4 @@
-#include "assets.h"
+#include "picture_scaling.h"
 
 namespace vinelark {
 
