@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
 
-users=$(git grep -l '#include "program.h"' -- ':!tests' ':!shell/main.cpp' ':!shell/program.cpp' || true)
+users=$(git grep -l '#include "program.h"' -- '*.h' '*.cpp' ':!tests' ':!shell/main.cpp' ':!shell/program.cpp' || true)
 if [ -n "$users" ]; then
   echo "program.h is included outside main.cpp and the tests:" $users
   status=1
@@ -21,10 +21,12 @@ edges=$(for f in shell/*.h shell/*.cpp; do
 done | sort -u)
 [ "${1:-}" = "--edges" ] && echo "$edges"
 
+looped=no
 if ! loop=$(echo "$edges" | tsort 2>&1 >/dev/null) || [ -n "$loop" ]; then
   echo "parts of shell/ that include each other:"
   echo "$loop"
+  looped=yes
   status=1
 fi
-echo "shell/: $(echo "$edges" | wc -l) include arrows between its parts, $( [ $status = 0 ] && echo "no loop" || echo "a loop")"
+echo "shell/: $(echo "$edges" | wc -l) include arrows between its parts; a loop: $looped"
 exit $status
