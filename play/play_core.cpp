@@ -363,6 +363,8 @@ bool PlayCore::TakeOver() {
   ScriptPlayer& player = playback_->player;
   playback_->pacer.AdvanceTo(now_);
   if (player.Halted() == ScriptPlayer::Halt::DrawsRanOut) return false;
+  // The playback's last lines and its end come before the user's first.
+  EndPlaybackTrace();
   timeline_.Adopt(player.Script(), player, playback_->moments, "take over at " + std::to_string(player.Now()));
   StopPlayback();
   user_.Moved(now_);
