@@ -1,16 +1,13 @@
 // Keeping games: every game is recorded as on the desktop; saved as a
 // download, played back from a file or a dropped .txt. The unit's picture
 // saved or copied.
-import { $, VERSION, message, tell } from "./page.js";
+import { $, VERSION, message, savedMoment, tell, today } from "./page.js";
 import { LARGEST_FILE_MB, api } from "./module.js";
 import * as play from "./play.js";
 import { unitPicture } from "./view.js";
 
 // The user's game as a recorded-game file, up to now.
-export function recordingText() {
-  if (!play.playbackShown()) play.catchUp();
-  return api.recording(VERSION, new Date().toISOString().replace(/\.\d+Z$/, "Z"));
-}
+export const recordingText = () => play.savedGameText(VERSION, savedMoment());
 
 function download(blob, name) {
   const a = document.createElement("a");
@@ -24,7 +21,7 @@ function download(blob, name) {
 
 export function saveGame() {
   const text = recordingText(); // caught up first: the name's score is the file's
-  download(new Blob([text], { type: "text/plain" }), api.savedGameName(new Date()));
+  download(new Blob([text], { type: "text/plain" }), api.savedGameName(today()));
 }
 
 async function playBackFile(file) {
@@ -48,7 +45,7 @@ export function playBackText(text, name) {
     message("Play back a game", `${name}: not a recorded game (it holds binary data).`);
     return false;
   }
-  const error = play.startPlayback(text);
+  const error = play.startPlayback(text, name);
   if (error !== "") {
     message("Play back a game", `${name}: ${error}`);
     return false;

@@ -3,23 +3,16 @@
 // keyboard and gamepads, sound through Web Audio, the per-browser store, the
 // menu and the keeping of games. This file starts the parts and joins them:
 // each one owns its own state (the play around the game is play.js's).
-import { $, DEBUG, message } from "./page.js";
-import { api, saveSetting, setting, vl } from "./module.js";
-import { audioLatency, beep, isMuted, soundFigures, startAudio, volumeShown } from "./audio.js";
-import {
-  boxOf,
-  canvas,
-  keepShownPicturesOffline,
-  layoutUnit,
-  picturesLoading,
-  scaleShown,
-  signShown,
-  sizeChosen,
-} from "./view.js";
+import { $, message, whenDialog } from "./page.js";
+import { HOLD, api, saveSetting, setting } from "./module.js";
+import { beep, startAudio } from "./audio.js";
+import { canvas, keepShownPicturesOffline, layoutUnit } from "./view.js";
 import * as play from "./play.js";
 import "./input.js";
-import { playBackText, recordingText } from "./files.js";
-import { saveFigures } from "./time_travel.js";
+import "./debug.js";
+
+// The game's time stands still under a message, which is no pause to show.
+whenDialog((open) => (open ? play.hold : play.release)(HOLD.Dialog));
 
 // ---------------------------------------------------------------------------
 // Start: the sound choice, the first-run note and PLAY, which unlocks the
@@ -67,47 +60,3 @@ if ("serviceWorker" in navigator && location.protocol !== "file:") {
   navigator.serviceWorker.addEventListener("controllerchange", keepShownPicturesOffline);
 }
 
-// For tests and bug reports, with #debug in the address only.
-if (DEBUG) {
-  window.vinelark = {
-    trace: () => {
-      play.catchUp();
-      return api.trace();
-    },
-    recording: () => recordingText(),
-    gameTime: () => api.now(),
-    playing: play.playbackPlaying,
-    latencies: () => {
-      const { input, ticks } = play.playFigures();
-      return { sound: soundFigures(), input, ticks };
-    },
-    audioLatency,
-    playText: (text) => playBackText(text, "test.txt"),
-    // The extras' state as their menu items show it.
-    extras: () => ({
-      size: sizeChosen(),
-      scale: scaleShown(),
-      paused: play.paused(),
-      fullScreen: document.fullscreenElement !== null,
-      muted: isMuted(),
-      volume: volumeShown(),
-      rewinding: play.rewinding(),
-      sign: signShown(),
-    }),
-    // What time travel cost so far (ms per rewind step, save, load) and holds.
-    timeTravel: () => {
-      const { rewindSteps, loads } = play.playFigures();
-      return {
-        steps: rewindSteps,
-        saves: saveFigures(),
-        loads,
-        keptBytes: api.keptBytes(),
-        keptCount: api.keptCount(),
-        recordingBytes: api.recordingBytes(),
-        heapBytes: vl.HEAP32.buffer.byteLength,
-      };
-    },
-    box: boxOf,
-    ready: picturesLoading(),
-  };
-}

@@ -14,7 +14,15 @@ import {
 } from "./view.js";
 import * as play from "./play.js";
 import { choosePlayback, copyPicture, saveGame, savePicture } from "./files.js";
-import { lastSlotUsed, loadState, saveState, slotCaption, slotFull } from "./time_travel.js";
+import {
+  continueLast,
+  keptGame,
+  lastSlotUsed,
+  loadState,
+  saveState,
+  slotCaption,
+  slotFull,
+} from "./time_travel.js";
 
 export const REWIND_KEY = "Backspace";
 
@@ -118,6 +126,8 @@ export function menuItems() {
     { head: "Load state", group: true },
     { sub: true, group: "Load state", caption: "Load from the last slot used", keys: ["F7"], act: () => loadState(lastSlotUsed()) },
     ...slots((slot) => ({ group: "Load state", disabled: () => !slotFull(slot), act: () => loadState(slot) })),
+    { caption: "Keep my game at exit", checked: play.keepAtExit, act: () => play.setKeepAtExit(!play.keepAtExit()) },
+    { caption: "Continue the last game", disabled: () => !keptGame(), act: continueLast },
   ];
   return items;
 }

@@ -1,6 +1,5 @@
 // The engine and the rules of the game's play, compiled to WebAssembly:
 // its calls, and the numbers, names and choices the page takes from it.
-import { DEBUG } from "./page.js";
 import { storeHooks } from "./store.js";
 import createVinelark from "./vinelark-web.mjs";
 
@@ -19,42 +18,51 @@ function inHeap(text, call) {
     vl._free(at);
   }
 }
-const playText = vl.cwrap("vl_play", "string", ["number"]);
+const playText = vl.cwrap("vl_play", "string", ["number", "string"]);
 const loadStateText = vl.cwrap("vl_load_state", "string", ["number", "string"]);
 const slotCaptionOf = vl.cwrap("vl_slot_caption", "string", ["number", "number"]);
 // The local time as the module dates names and slots.
 const wall = (d) => [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes()];
-const savedGameName = vl.cwrap("vl_saved_game_name", "string", ["number", "number", "number", "number", "number"]);
-const stateText = vl.cwrap("vl_state_text", "string", ["number", "number", "number", "number", "number"]);
+const dated = (name) => {
+  const call = vl.cwrap(name, "string", ["number", "number", "number", "number", "number"]);
+  return (date) => call(...wall(date));
+};
 export const api = {
-  start: vl.cwrap("vl_start", null, ["number", "number"]),
+  start: vl.cwrap("vl_start", null, ["number", "number", "number", "number"]),
   setSound: vl.cwrap("vl_set_sound", null, ["number"]),
-  now: vl.cwrap("vl_now", "number", []),
-  nextDue: vl.cwrap("vl_next_due", "number", []),
-  runTo: vl.cwrap("vl_run_to", "number", ["number"]),
+  advance: vl.cwrap("vl_advance", null, ["number"]),
+  wakeAt: vl.cwrap("vl_wake_at", "number", []),
   input: vl.cwrap("vl_input", "number", ["number", "number"]),
+  act: vl.cwrap("vl_act", "number", ["number"]),
+  hold: vl.cwrap("vl_hold", null, ["number"]),
+  release: vl.cwrap("vl_release", null, ["number"]),
+  held: vl.cwrap("vl_held", "number", []),
+  paused: vl.cwrap("vl_paused", "number", []),
+  setPaused: vl.cwrap("vl_set_paused", null, ["number"]),
+  rewinding: vl.cwrap("vl_rewinding", "number", []),
+  sign: vl.cwrap("vl_sign", "string", []),
+  now: vl.cwrap("vl_now", "number", []),
   view: vl.cwrap("vl_view", "number", []),
   sounds: vl.cwrap("vl_sounds", "number", []),
   soundCount: vl.cwrap("vl_sound_count", "number", []),
   soundsTaken: vl.cwrap("vl_sounds_taken", null, []),
   recording: vl.cwrap("vl_recording", "string", ["string", "string"]),
-  savedGameName: (date) => savedGameName(...wall(date)),
+  savedGameName: dated("vl_saved_game_name"),
   trace: vl.cwrap("vl_trace", "string", []),
-  play: (file) => inHeap(file, playText),
+  play: (file, name) => inHeap(file, (at) => playText(at, name)),
   playing: vl.cwrap("vl_playing", "number", []),
   stopPlayback: vl.cwrap("vl_stop_playback", null, []),
-  rewindFloor: vl.cwrap("vl_rewind_floor", "number", []),
-  rewindTo: vl.cwrap("vl_rewind_to", "number", ["number"]),
-  endRewind: vl.cwrap("vl_end_rewind", null, []),
-  stateText: (date) => stateText(...wall(date)),
+  halt: vl.cwrap("vl_halt", "number", []),
+  haltAt: vl.cwrap("vl_halt_at", "number", []),
+  stateText: dated("vl_state_text"),
   loadState: (bytes, what) => inHeap(bytes, (at) => loadStateText(at, what)),
+  keepAtExit: vl.cwrap("vl_keep_at_exit", "number", []),
+  setKeepAtExit: vl.cwrap("vl_set_keep_at_exit", null, ["number"]),
+  keptText: dated("vl_kept_text"),
   slotCaption: (slot, head) => (head === null ? slotCaptionOf(slot, 0) : inHeap(head, (at) => slotCaptionOf(slot, at))),
   keptBytes: vl.cwrap("vl_kept_bytes", "number", []),
   keptCount: vl.cwrap("vl_kept_count", "number", []),
   recordingBytes: vl.cwrap("vl_recording_bytes", "number", []),
-  playbackEnd: vl.cwrap("vl_playback_end", "number", []),
-  playbackSeek: vl.cwrap("vl_playback_seek", "number", ["number"]),
-  takeOver: vl.cwrap("vl_take_over", "number", []),
 };
 const cstr = (name, ...args) => vl.UTF8ToString(vl[`_${name}`](...args));
 const named = (name) => {
@@ -72,6 +80,10 @@ export const KIND = Object.fromEntries(
   ["KeyDown", "KeyUp", "Power", "Game", "StartDown", "StartUp", "Reset"].map((n) => [n, named(n)]),
 );
 export const KEY = Object.fromEntries(["Left", "Right", "Up", "Down", "Ctrl"].map((n) => [n, named(n)]));
+// The play core's steering actions and the reasons it holds a game.
+const ACTS = ["Pause", "FastForwardOn", "FastForwardOff", "Back", "ToStart", "ToEnd", "TakeOver"];
+export const ACT = Object.fromEntries([...ACTS, "RewindStart", "RewindStop", "RewindBack"].map((n) => [n, named(`Act${n}`)]));
+export const HOLD = Object.fromEntries(["Paused", "Dialog", "Hidden", "Loaded", "Rewinding"].map((n) => [n, named(`Hold${n}`)]));
 
 // The layout of the unit: every element, bottom of the stack first, with
 // the picture it shows.
@@ -120,4 +132,3 @@ export const SLOTS = named("StateSlots");
 export const STATE_HEAD = named("StateHeadBytes");
 export const LARGEST_FILE_MB = named("LargestFileMB");
 
-api.start(0, DEBUG ? 1 : 0);

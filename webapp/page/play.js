@@ -1,55 +1,41 @@
-// The play around the game: which game is shown (the user's or a playback),
-// its pacing on the page's clock, pause, rewind, a loaded state waiting,
-// and the playback's steering. This module alone owns that state; the
-// other parts ask it to act and read it through what it exports.
+// The play around the game is the module's play core, as on the desktop:
+// the user's game and its timeline, a playback, the one hold state, the
+// stall rule, rewind and the playback's steering. This module hands it the
+// page's time, the inputs and the actions, wakes it when it asks, and shows
+// what it says; painting waits for the browser's frames (view.js).
 import { DEBUG, message, noteLatency } from "./page.js";
-import { api } from "./module.js";
-import { playAsked, resumeAudio, stopAll, suspendAudio } from "./audio.js";
+import { ACT, HOLD, api, vl } from "./module.js";
+import { playAsked, resumeAudio, suspendAudio } from "./audio.js";
 import { requestPaint, setPausedLook, showSign, showView } from "./view.js";
 
-// A wake-up later than this behind its tick is not caught up: the game's
-// time resumes where it stopped, as on the desktop.
-const STALL_MS = 1000;
-const REWIND_SPEED = 10;
-const REWIND_STEP_MS = 20;
-const BACK_MS = 10_000;
-const FAST_FORWARD = 8;
-
-// ---------------------------------------------------------------------------
-// Time: the shown game runs on its own virtual clock, paced by
-// performance.now(): one timeout armed for the next due tick, late ticks
-// caught up in order, a stall over a second not caught up. Frames never
-// count time.
-
-class Pacer {
-  constructor(gameNow) {
-    this.offset = performance.now() - gameNow;
-    this.paused = false;
-    this.pausedAt = 0;
-  }
-  time() {
-    return this.paused ? this.pausedAt : performance.now() - this.offset;
-  }
-}
-const userPacer = new Pacer(0);
-let playbackPacer = null;
-let playbackState = 0; // 0 playing, 1 at its end, 2 draws ran out
+// The one place the page's time becomes the core's: whole milliseconds,
+// rounded (performance.now() has a fraction that jitters). The tests may
+// hand a clock of their own.
+let clock = () => Math.round(performance.now());
 let timer = 0;
 let started = false; // PLAY was pressed
-let pausedByHiding = false;
-let rewind = null; // { from, wallStart, wasPaused, timer } while rewinding
-let waitingAfterLoad = false;
-let fastForwarding = 0; // its timer
-const tickLateness = []; // [due game ms, ms late], with #debug
+let shownPaused = false;
+let playbackHalted = false;
+const tickLateness = []; // [due ms, ms late], with #debug
 const inputLatencies = [];
 const costs = { rewindSteps: [], loads: [] }; // ms, with #debug
-const pacer = () => playbackPacer ?? userPacer;
 
-// Keys and buttons held are let go before the game stands still; the
-// inputs say how.
+// Keys and buttons held are let go before the core holds the game; the
+// inputs say how. The core asks, and the releases reach it first.
 let releaseInputs = () => undefined;
 export function whenHolding(letGo) {
   releaseInputs = letGo;
+}
+vl.letGo = () => releaseInputs();
+
+// The user's game, as at the program's start; with #debug its trace is
+// kept, and a test may draw from a seed on a clock of its own.
+export function startCore(soundOn, seed = 0, ownClock = null) {
+  clearTimeout(timer);
+  if (ownClock) clock = ownClock;
+  api.start(soundOn ? 1 : 0, DEBUG ? 1 : 0, seed, clock());
+  shownPaused = false;
+  settle();
 }
 
 // PLAY was pressed: the inputs reach the game from now on.
@@ -57,308 +43,130 @@ export function begin() {
   started = true;
 }
 export const isStarted = () => started;
-export const paused = () => pacer().paused;
-export const playbackShown = () => playbackPacer !== null;
-export const playbackPlaying = () => playbackPacer !== null && playbackState === 0;
-export const rewinding = () => rewind !== null;
+export const paused = () => api.paused() === 1;
+export const playbackShown = () => api.playing() === 1;
+export const playbackPlaying = () => playbackShown() && !playbackHalted;
+export const rewinding = () => api.rewinding() === 1;
 
-export function catchUp() {
-  const p = pacer();
-  if (p.paused || (playbackPacer && playbackState !== 0)) return;
-  let target = Math.floor(p.time());
-  const next = api.nextDue();
-  if (next >= 0 && target - next > STALL_MS) {
-    p.offset += target - next;
-    target = next;
-  }
-  // Tick by tick, so each one's lateness can be told (with #debug).
-  let due = next;
-  while (DEBUG && due >= 0 && due <= target && api.runTo(due) === 0) {
-    if (tickLateness.length < 100000) tickLateness.push([due, performance.now() - p.offset - due]);
-    const after = api.nextDue();
-    if (after <= due) break;
-    due = after;
-  }
-  const state = api.runTo(target);
-  if (playbackPacer && state !== playbackState) {
-    playbackState = state;
-    if (state === 2) {
-      const at = api.now();
-      setTimeout(() => {
-        stopPlayback();
-        message("Play back a game", `The recorded random draws ran out at ${at} ms: the playback stopped.`);
-      });
-    }
-  }
-  afterEngine();
-}
-
-function arm() {
-  clearTimeout(timer);
-  timer = 0;
-  const p = pacer();
-  if (p.paused) return;
-  const next = api.nextDue();
-  if (next < 0) return;
-  timer = setTimeout(sync, Math.max(0, Math.ceil(next - p.time())));
-}
-
-export function sync() {
-  catchUp();
-  arm();
-}
-
-// After every call into the engine: its sounds, and a frame when the unit
-// looks different.
-export function afterEngine() {
+// After every call into the core: its sounds, its picture on the next
+// frame, its sign and pause look, its playback's end, its next wake-up.
+function settle() {
   playAsked();
   showView();
-  if (playbackPacer || rewind) updateSign();
-}
-
-// Brings the user's game up to now and hands it the input at that
-// millisecond, in this same turn of the event loop.
-export function send(kind, key = 0, eventTime = 0) {
-  if (playbackPacer || userPacer.paused || !started) return false;
-  catchUp();
-  api.input(kind, key);
-  if (eventTime > 0) noteLatency(inputLatencies, performance.now() - eventTime);
-  afterEngine();
-  arm();
-  return true;
-}
-
-// ---------------------------------------------------------------------------
-// Pause: the shown game's time stands still, keys held are let go first;
-// a hidden page pauses and resumes when shown again.
-
-export function setPaused(on) {
-  const p = pacer();
-  if (on === p.paused) return;
-  if (on) {
-    releaseInputs();
-    catchUp();
-    p.pausedAt = Math.max(performance.now() - p.offset, api.now());
-    p.paused = true;
-    suspendAudio();
-  } else {
-    p.offset = performance.now() - p.pausedAt;
-    p.paused = false;
-    resumeAudio();
-    waitingAfterLoad = false;
+  showSign(api.sign());
+  const nowPaused = paused();
+  if (nowPaused !== shownPaused) {
+    shownPaused = nowPaused;
+    if (nowPaused) suspendAudio();
+    else resumeAudio();
+    setPausedLook(nowPaused && (api.held() & HOLD.Hidden) === 0);
+    requestPaint();
   }
-  setPausedLook(p.paused && !pausedByHiding);
-  requestPaint();
-  updateSign();
-  arm();
-}
-export const togglePause = () => setPaused(!pacer().paused);
-document.addEventListener("visibilitychange", () => {
-  if (document.hidden) {
-    if (!pacer().paused) {
-      pausedByHiding = true;
-      setPaused(true);
-    }
-  } else if (pausedByHiding) {
-    pausedByHiding = false;
-    setPaused(false);
+  const halt = api.halt();
+  if (halt !== 0) playbackHalted = true;
+  if (halt === 2) {
+    const at = api.haltAt();
+    setTimeout(() => {
+      stopPlayback();
+      message("Play back a game", `The recorded random draws ran out at ${at} ms: the playback stopped.`);
+    });
   }
-});
-
-// ---------------------------------------------------------------------------
-// Time travel on the user's game, through the timeline the desktop keeps
-// (in the module): held Backspace rewinds it silently at ten times its
-// speed, down to the last power-on; a loaded state waits, paused.
-
-// The user's game's clock jumped: its pacer goes on from the game's now.
-function anchorUser() {
-  userPacer.pausedAt = api.now();
-  userPacer.offset = performance.now() - userPacer.pausedAt;
+  clearTimeout(timer);
+  const wake = api.wakeAt();
+  timer = wake < 0 ? 0 : setTimeout(() => woken(wake), Math.max(0, wake - clock()));
 }
 
-export function beginRewind() {
-  if (rewind || playbackPacer) return false;
-  catchUp();
-  const now = api.now();
-  if (api.rewindFloor() >= now) return false;
-  const wasPaused = userPacer.paused;
-  releaseInputs();
-  // The game's own time stands still under the rewind: no pause to show.
-  userPacer.pausedAt = now;
-  userPacer.paused = true;
-  stopAll();
-  arm();
-  waitingAfterLoad = false;
-  rewind = { from: now, wallStart: performance.now(), wasPaused, timer: setInterval(rewindStep, REWIND_STEP_MS) };
-  rewindStep();
-  return true;
-}
-
-function rewindStep() {
-  if (!rewind) return;
+// The core's wake-up: how late it came and what a rewind step cost, with
+// #debug.
+function woken(wake) {
+  if (!DEBUG) return sync();
   const t0 = performance.now();
-  api.rewindTo(rewind.from - REWIND_SPEED * (t0 - rewind.wallStart));
-  if (DEBUG) noteLatency(costs.rewindSteps, performance.now() - t0);
-  afterEngine();
-  updateSign();
+  noteLatency(tickLateness, [wake, t0 - wake]);
+  const step = rewinding();
+  sync();
+  if (step) noteLatency(costs.rewindSteps, performance.now() - t0);
 }
 
+// Brings the core up to now, then does `call` there.
+function atNow(call) {
+  api.advance(clock());
+  const result = call();
+  settle();
+  return result;
+}
+
+export const sync = () => atNow(() => undefined);
+export const catchUp = sync;
+export const afterEngine = settle;
+
+// An input of the user's, at the millisecond it is handed on.
+export function send(kind, key = 0, eventTime = 0) {
+  if (!started) return false;
+  const took = atNow(() => api.input(kind, key) === 1);
+  if (took && eventTime > 0) noteLatency(inputLatencies, performance.now() - eventTime);
+  return took;
+}
+
+// A steering action of the core's; false when it does not apply now.
+export const act = (action) => atNow(() => api.act(action) === 1);
+
+// ---------------------------------------------------------------------------
+// The hold state: the user's pause, the page hidden, a message or the menu
+// open; a loaded state and a rewind hold it too, the core says when.
+
+export const setPaused = (on) => atNow(() => api.setPaused(on ? 1 : 0));
+export const togglePause = () => act(ACT.Pause);
+export const hold = (reason) => atNow(() => api.hold(reason));
+export const release = (reason) => atNow(() => api.release(reason));
+document.addEventListener("visibilitychange", () => (document.hidden ? hold : release)(HOLD.Hidden));
+
+// ---------------------------------------------------------------------------
+// Time travel on the user's game: held Backspace rewinds it at ten times
+// its speed down to the last power-on; a loaded state waits, paused.
+
+export const beginRewind = () => act(ACT.RewindStart);
 export function endRewind() {
-  if (!rewind) return;
-  clearInterval(rewind.timer);
-  rewindStep();
-  api.endRewind();
-  const { wasPaused } = rewind;
-  rewind = null;
-  anchorUser();
-  userPacer.paused = wasPaused;
-  afterEngine();
-  updateSign();
-  arm();
+  if (rewinding()) act(ACT.RewindStop);
 }
-
-// The menu's "Rewind": ten seconds back at once.
-export function rewindBack() {
-  if (!beginRewind()) return;
-  rewind.wallStart = performance.now() - BACK_MS / REWIND_SPEED;
-  endRewind();
-}
+export const rewindBack = () => act(ACT.RewindBack);
 
 // Loads a saved state's text as the user's game: "" when it loaded (it
-// waits at its moment, paused), else why not and nothing changed. A
-// playback stops only for a state that loads.
+// waits at its moment, paused), else why not and nothing changed.
 export function loadState(text, what) {
-  endRewind();
   const t0 = performance.now();
-  if (!playbackPacer) {
-    releaseInputs();
-    catchUp();
-  }
-  const error = api.loadState(text, what);
+  const error = atNow(() => api.loadState(text, what));
   if (DEBUG) noteLatency(costs.loads, performance.now() - t0);
-  if (error === "") {
-    anchorUser();
-    userPacer.paused = true;
-    suspendAudio();
-    setPausedLook(true);
-    waitingAfterLoad = true;
-  }
-  if (playbackPacer && !api.playing()) {
-    stopPlayback();
-    if (userPacer.paused) suspendAudio();
-  }
-  if (error !== "") return error;
-  stopAll();
-  afterEngine();
-  requestPaint();
-  updateSign();
-  arm();
-  return "";
+  return error;
 }
+
+// The user's game saved, up to now, headed by the page's version and the
+// moment in its words.
+export const savedGameText = (version, saved) => atNow(() => api.recording(version, saved));
+
+// The user's game up to now as a state ("" while a playback shows).
+export const stateText = (date) => atNow(() => api.stateText(date));
+
+// "Keep my game at exit": the state kept when the page goes, "" for none.
+export const keepAtExit = () => api.keepAtExit() === 1;
+export const setKeepAtExit = (on) => api.setKeepAtExit(on ? 1 : 0);
+export const keptText = (date) => atNow(() => api.keptText(date));
 
 // ---------------------------------------------------------------------------
-// A recorded game played back; steered as on the desktop: fast forward at
-// eight times, back ten seconds, to its start or end, pause, take over.
+// A recorded game played back in place of the user's, which waits, paused,
+// and is given back as it was; steered as on the desktop.
 
 // Starts playing a recorded game's text: "" when it plays, else why not.
-export function startPlayback(text) {
-  if (playbackPacer) stopPlayback();
-  userPacer.paused && setPaused(false);
-  releaseInputs();
-  catchUp();
-  const error = api.play(text);
-  if (error !== "") {
-    afterEngine();
-    return error;
-  }
-  resumeAudio();
-  playbackPacer = new Pacer(0);
-  playbackState = 0;
-  setPausedLook(false);
-  afterEngine();
-  sync();
-  return "";
+export function startPlayback(text, name) {
+  const error = atNow(() => api.play(text, name));
+  if (error === "") playbackHalted = false;
+  return error;
 }
-
-export function stopPlayback() {
-  if (!playbackPacer) return;
-  fastForward(false);
-  api.stopPlayback();
-  playbackPacer = null;
-  playbackState = 0;
-  updateSign();
-  stopAll();
-  resumeAudio();
-  setPausedLook(userPacer.paused);
-  afterEngine();
-  sync();
-}
-
-export function fastForward(on) {
-  if (!on) {
-    if (!fastForwarding) return;
-    clearInterval(fastForwarding);
-    fastForwarding = 0;
-    updateSign();
-    return;
-  }
-  if (fastForwarding || !playbackPacer) return;
-  // The playback's clock is moved on by the seven wall-clock milliseconds
-  // more each one holds.
-  let last = performance.now();
-  fastForwarding = setInterval(() => {
-    const now = performance.now();
-    if (playbackPacer && !playbackPacer.paused) playbackPacer.offset -= (FAST_FORWARD - 1) * (now - last);
-    last = now;
-    sync();
-  }, REWIND_STEP_MS);
-  updateSign();
-}
-
-function seekPlayback(t) {
-  catchUp();
-  const state = api.playbackSeek(Math.max(0, t));
-  playbackPacer.pausedAt = api.now();
-  playbackPacer.offset = performance.now() - playbackPacer.pausedAt;
-  stopAll();
-  playbackState = state === 1 ? 1 : 0; // draws run out: told by the next run
-  afterEngine();
-  updateSign();
-  arm();
-}
-export const stepBack = () => seekPlayback(api.now() - BACK_MS);
-export const toStart = () => seekPlayback(0);
-export const toEnd = () => seekPlayback(api.playbackEnd());
-
-export function takeOver() {
-  catchUp();
-  if (!api.takeOver()) return false;
-  fastForward(false);
-  playbackPacer = null;
-  playbackState = 0;
-  anchorUser();
-  userPacer.paused = false;
-  setPausedLook(false);
-  waitingAfterLoad = false;
-  resumeAudio();
-  afterEngine();
-  requestPaint();
-  updateSign();
-  arm();
-  return true;
-}
-
-const two = (n) => String(n).padStart(2, "0");
-const minutes = (ms) => `${Math.floor(Math.max(0, ms) / 60000)}:${two(Math.floor(Math.max(0, ms) / 1000) % 60)}`;
-function updateSign() {
-  let text = "";
-  if (rewind) text = `\u25C0\u25C0 ${minutes(api.now())}`;
-  else if (playbackPacer && api.playing()) {
-    const mark = fastForwarding ? `\u25B6\u25B6 \u00D7${FAST_FORWARD}` : "\u25B6";
-    text = `${mark} ${minutes(api.now())} / ${minutes(api.playbackEnd())}`;
-  } else if (waitingAfterLoad && userPacer.paused && !playbackPacer) text = "Loaded: P plays on";
-  showSign(text);
-}
+export const stopPlayback = () => atNow(() => api.stopPlayback());
+export const fastForward = (on) => act(on ? ACT.FastForwardOn : ACT.FastForwardOff);
+export const stepBack = () => act(ACT.Back);
+export const toStart = () => act(ACT.ToStart);
+export const toEnd = () => act(ACT.ToEnd);
+export const takeOver = () => act(ACT.TakeOver);
 
 // What the pacing and time travel cost so far, with #debug.
 export const playFigures = () => ({
@@ -367,3 +175,5 @@ export const playFigures = () => ({
   rewindSteps: [...costs.rewindSteps],
   loads: [...costs.loads],
 });
+
+startCore(false);
