@@ -572,7 +572,10 @@ const tests = {
       return seen;
     };
     assert.deepEqual(await menuItem("Continue the last game"), { checked: false, disabled: true }, "nothing kept yet");
-    await playSomeGame(page, (ms) => advance(page, ms));
+    // On the wall clock: the menu does not survive Chromium's virtual time.
+    // Paused, the game holds still while it is looked at.
+    await playSomeGame(page, sleep);
+    await page.keyboard.press("p");
     assert.deepEqual(await menuItem("Keep my game at exit"), { checked: false, disabled: false });
     assert.equal((await debug(page, "extras")).keepAtExit, true);
     const kept = await debug(page, "picture");
@@ -590,10 +593,9 @@ const tests = {
     assert.deepEqual(await debug(page, "picture"), kept, "the same picture back");
     assert.equal(await debug(page, "gameTime"), gameTime);
     assert.deepEqual([(await debug(page, "extras")).paused, (await debug(page, "extras")).sign], [true, "Loaded: P plays on"]);
-    assert.match(await debug(page, "trace"), new RegExp(`\n${gameTime} continue the last game\n`));
+    assert.match(await debug(page, "trace"), new RegExp(`(^|\n)${gameTime} continue the last game\n`));
     await page.keyboard.press("p");
-    await advance(page, 1000);
-    assert.ok((await debug(page, "gameTime")) > gameTime, "and it plays on");
+    await eventually(async () => assert.ok((await debug(page, "gameTime")) > gameTime, "and it plays on"));
     assert.deepEqual([...problems, ...next.problems], []);
   },
 
