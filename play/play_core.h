@@ -97,6 +97,8 @@ class PlayCore {
   ~PlayCore();
 
   void AddView(PlayView& view) { views_.push_back(&view); }
+  // A view going away before the core hears nothing more.
+  void RemoveView(PlayView& view) { std::erase(views_, &view); }
 
   // --- Time and input ---
   // Runs the shown game (or the rewind) up to handed millisecond now; every

@@ -129,6 +129,10 @@ Program::Program(const QString& playFile, Desktop desktop)
 Program::~Program() {
   // While the window is still there to tell a refusal.
   if (ownSettings_) ownSettings_->WriteSoon();
+  // They go before the window, which may still hand the core a key let go.
+  core_->RemoveView(*timeTravel_);
+  core_->RemoveView(*keeper_);
+  core_->RemoveView(*hold_);
 }
 
 void Program::Played() {

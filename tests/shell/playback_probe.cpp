@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
     d.keeper.message = [&said](const QString&, const QString& text) { said = text.toStdString(); };
   });
   Program& program = *rig.program;
+  // The start-up dialog refuses to close before PLAY, and Qt's quit closes
+  // every window first: shown, it would keep the probe running for good.
+  program.Splash().hide();
   program.Form().show();
   GameKeeper& keeper = program.Keeper();
 
