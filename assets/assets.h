@@ -9,6 +9,9 @@
 #include <QString>
 
 #include "picture_scaling.h"
+// kZooms, the sizes the unit is shown at: face pictures are stored at 1, 2
+// and 3; 1.5 is made from the 3x ones.
+#include "settings_choices.h"
 
 namespace vinelark {
 
@@ -21,10 +24,6 @@ QImage LoadPicture(const QString& name);
 // The program's icon, with a picture for every size it is drawn at, or
 // only the 64-pixel one (the window's first icon, before the dialog).
 QIcon LoadIcon(bool everySize = true);
-
-// The sizes the unit is shown at, times its stored size. Face pictures are
-// stored at 1, 2 and 3; 1.5 is made from the 3x ones.
-inline constexpr double kZooms[] = {1.0, 1.5, 2.0, 3.0};
 
 // What `name` looks like in the window at `zoom`, decoded only now: a face,
 // button or dialog picture at that size, or a segment keyed out and

@@ -312,7 +312,7 @@ void TForm1::PaintUnlit(QPainter& painter, int index) {
   // A digit position's dark bars are those of the 8; the lit glyph goes over them.
   const QImage& shadow = digit ? At(glyphIndex_[8]).picture : e.picture;
   if ((e.shown && !digit) || shadow.isNull()) return;
-  painter.setOpacity(unlit_ == 1 ? 0.07 : 0.18);
+  painter.setOpacity(UnlitOpacity(unlit_));
   painter.drawImage(e.drawAt, shadow);
   painter.setOpacity(1.0);
 }

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "saved_game.h"
 #include "state_file.h"
 
 namespace vinelark {
 
 namespace {
-
-bool MidGame(const EngineFields& s) { return s.GameState == GameState::GameA || s.GameState == GameState::GameB; }
-
-char GameLetter(const EngineFields& s) { return s.GameMode == 2 ? 'B' : 'A'; }
 
 std::string Minutes(int64_t ms) {
   const int64_t s = std::max<int64_t>(0, ms) / 1000;
@@ -189,7 +186,6 @@ bool PlayCore::BeginRewind() {
   // The game's own time stands still under the rewind: no pause to show.
   Hold(kRewinding);
   sound_.StopAll();
-  rewindFrom_ = now;
   rewindWallStart_ = now_;
   rewinding_ = true;
   RewindStep();
@@ -199,7 +195,8 @@ bool PlayCore::BeginRewind() {
 void PlayCore::RewindStep() {
   if (!rewinding_) return;
   rewoundAt_ = now_;
-  timeline_.RewindTo(rewindFrom_ - kRewindSpeed * (now_ - rewindWallStart_));
+  // Ten game milliseconds for each one held, from where the rewind began.
+  timeline_.RewindFor(static_cast<double>(now_ - rewindWallStart_));
   UpdateSign();
 }
 
@@ -260,19 +257,11 @@ std::string PlayCore::SavedGameText(const std::string& madeBy, const std::string
   Told told(*this);
   user_.AdvanceTo(now_);  // every tick due by now has run: the end is now
   const EngineFields& s = engine_.State();
-  const std::string score = std::to_string(ShownScore(s)) + ", level " + std::to_string(s.Level);
-  const std::vector<std::string> header = {
-      madeBy,
-      "saved " + isoDate,
-      std::string("game ") + GameLetter(s),
-      (MidGame(s) ? "score so far " : "final score ") + score,
-  };
-  return run_.Recording().ReplayText(header, engine_.Clock().Now(), s.SoundOn);
+  return run_.Recording().ReplayText(SavedGameHeader(s, madeBy, isoDate), engine_.Clock().Now(), s.SoundOn);
 }
 
 std::string PlayCore::SavedGameName(const std::string& fileTime) const {
-  const EngineFields& s = engine_.State();
-  return "vinelark-" + fileTime + "-" + GameLetter(s) + "-" + std::to_string(ShownScore(s)) + ".txt";
+  return vinelark::SavedGameName(engine_.State(), fileTime);
 }
 
 // --- A playback ---------------------------------------------------------------
@@ -372,6 +361,8 @@ bool PlayCore::TakeOver() {
   ScriptPlayer& player = playback_->player;
   playback_->pacer.AdvanceTo(now_);
   if (player.Halted() == ScriptPlayer::Halt::DrawsRanOut) return false;
+  // The playback's last lines and its end come before the user's first.
+  EndPlaybackTrace();
   timeline_.Adopt(player.Script(), player, playback_->moments, "take over at " + std::to_string(player.Now()));
   StopPlayback();
   user_.Moved(now_);

@@ -77,7 +77,7 @@ class PlayCore {
   static constexpr unsigned kLiftedByPlay = kPaused | kLoaded | kInactive;
 
   // The game's time a rewind goes back for each handed millisecond.
-  static constexpr int kRewindSpeed = 10;
+  static constexpr int kRewindSpeed = static_cast<int>(Timeline::kRewindSpeed);
   static constexpr int64_t kRewindStepMs = 20;
   static constexpr int kFastForward = 8;
   static constexpr int64_t kBackMs = 10'000;
@@ -203,7 +203,6 @@ class PlayCore {
   unsigned sharedHeld_ = 0;  // a dialog, the page hidden: whichever game shows
   bool toldPaused_ = false;
   bool rewinding_ = false;
-  int64_t rewindFrom_ = 0;
   int64_t rewindWallStart_ = 0;
   int64_t rewoundAt_ = 0;  // the time of the last rewind step
   bool keepAtExit_ = false;

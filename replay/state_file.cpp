@@ -1,11 +1,13 @@
 #include "state_file.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <sstream>
 
 #include "engine.h"
 #include "recorder.h"
+#include "saved_game.h"
 
 namespace vinelark {
 
@@ -31,6 +33,8 @@ std::string SumLine(uint32_t sum) {
 }
 
 }  // namespace
+
+int StateSlotOf(int stored) { return std::clamp(stored, 1, kStateSlots); }
 
 std::vector<std::string> StateComments(const StateInfo& info) {
   return {"Vinelark state, rules " + std::to_string(kRulesVersion),
@@ -98,10 +102,18 @@ bool ReadState(const std::string& bytes, ReplayScript& script, StateInfo& info, 
 
 std::string StateText(const GameRecording& recording, const EngineFields& s, int64_t now, const std::string& saved) {
   StateInfo info;
-  info.game = s.GameMode == 2 ? 'B' : 'A';
+  info.game = GameLetter(s);
   info.score = ShownScore(s);
   info.saved = saved;
   return SealState(recording.ReplayText(StateComments(info), now, s.SoundOn));
+}
+
+std::string SlotCaption(int slot, const std::string* head) {
+  const std::string number = std::to_string(slot) + ": ";
+  if (head == nullptr) return number + "empty";
+  StateInfo info;
+  if (!ReadStateInfo(*head, info)) return number + "not a state";
+  return number + "game " + info.game + ", score " + std::to_string(info.score) + ", " + info.saved;
 }
 
 }  // namespace vinelark

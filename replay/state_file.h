@@ -12,6 +12,14 @@
 
 namespace vinelark {
 
+// The user keeps states in this many slots, numbered from 1.
+inline constexpr int kStateSlots = 5;
+// A slot's caption reads no more of its file than this.
+inline constexpr int kStateHeadBytes = 1024;
+
+// The slot a stored "StateSlot" names, within 1..kStateSlots.
+int StateSlotOf(int stored);
+
 // What a slot shows of its state.
 struct StateInfo {
   char game = 'A';
@@ -32,6 +40,9 @@ std::string StateText(const GameRecording& recording, const EngineFields& s, int
 // What the first lines of a state say of it (its file's start is enough);
 // false when they are not a state's.
 bool ReadStateInfo(const std::string& head, StateInfo& info);
+// A slot's menu caption, from the first bytes of its file (nullptr: there
+// is none): "2: game A, score 12, 2026-12-30 21:41", "2: empty".
+std::string SlotCaption(int slot, const std::string* head);
 // Reads a state's bytes: false with the reason, in words a user reads
 // after the file's name, when the file is empty, not a state, cut short,
 // damaged, or made by other rules.

@@ -25,6 +25,7 @@
 #include "play_core.h"
 #include "popup_menu.h"
 #include "replay_codec.h"
+#include "saved_game.h"
 #include "shown_name.h"
 #include "user_files.h"
 #include "version.h"
@@ -104,8 +105,7 @@ QString GameKeeper::ProposedPath() const {
 }
 
 std::string GameKeeper::ReplayText() {
-  return clock_.Core().SavedGameText(std::string("Vinelark ") + kVersion + ", a game kept by the window",
-                                     hooks_.date().toStdString());
+  return clock_.Core().SavedGameText(SavedGameMaker(kVersion, "the window"), hooks_.date().toStdString());
 }
 
 bool GameKeeper::SaveTo(const QString& path) {

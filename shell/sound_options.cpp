@@ -4,19 +4,18 @@
 #include <QActionGroup>
 #include <QMenu>
 
-#include <algorithm>
 #include <iterator>
 
 #include "key_map.h"
 #include "popup_menu.h"
+#include "settings_choices.h"
 #include "sound_player.h"
 
 namespace vinelark {
 
 SoundOptions::SoundOptions(SoundPlayer& sound, SettingsStore& settings) : sound_(sound), settings_(settings) {
-  // Only the offered levels count; anything else leaves the full level.
   const int stored = settings_.ReadInteger("Volume", 100);
-  if (std::find(std::begin(kLevels), std::end(kLevels), stored) != std::end(kLevels)) sound_.SetVolume(stored);
+  if (IsVolumeLevel(stored)) sound_.SetVolume(stored);
 }
 
 void SoundOptions::AddTo(QMenu* options, QWidget& window) {
@@ -27,8 +26,8 @@ void SoundOptions::AddTo(QMenu* options, QWidget& window) {
   connect(Mute, &QAction::toggled, this, [this](bool on) { sound_.SetMuted(on); });
   Menu->addSeparator();
   auto* levels = new QActionGroup(Menu);
-  for (int i = 0; i < int(std::size(kLevels)); ++i) {
-    const int percent = kLevels[i];
+  for (int i = 0; i < int(std::size(kVolumeLevels)); ++i) {
+    const int percent = kVolumeLevels[i];
     LevelItems[i] = AddMenuItem(*Menu, window, QStringLiteral("%1 %").arg(percent));
     LevelItems[i]->setCheckable(true);
     LevelItems[i]->setChecked(sound_.Volume() == percent);

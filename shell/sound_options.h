@@ -16,8 +16,6 @@ class SettingsStore;
 
 class SoundOptions : public QObject {
  public:
-  static constexpr int kLevels[] = {25, 50, 75, 100};
-
   // Sets the player to the stored volume; at the default it changes nothing.
   SoundOptions(SoundPlayer& sound, SettingsStore& settings);
 

@@ -21,6 +21,7 @@
 #include "settings_store.h"
 #include "shown_name.h"
 #include "state_file.h"
+#include "user_files.h"
 #include "wall_clock.h"
 
 namespace vinelark {
@@ -37,12 +38,12 @@ TimeTravel::TimeTravel(TForm1& form, WallClock& clock, SettingsStore& settings, 
                        Hooks hooks)
     : form_(form), clock_(clock), settings_(settings), keys_(keys), hooks_(std::move(hooks)) {
   if (!hooks_.date) {
-    hooks_.date = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")); };
+    hooks_.date = [] { return QString::fromStdString(SlotDate(WallTimeOf(QDateTime::currentDateTime()))); };
   }
   QString base = hooks_.folder;
   if (base.isEmpty()) base = QFileInfo(QString::fromStdString(QtSettingsStore().Location())).absolutePath();
   statesFolder_ = QDir(base).filePath(QStringLiteral("states"));
-  lastSlot_ = std::clamp(settings_.ReadInteger(kSlotName, 1), 1, kSlots);
+  lastSlot_ = StateSlotOf(settings_.ReadInteger(kSlotName, 1));
 
   options.addSeparator();
   // Its key is held on the unit, where the event filter takes it; from the
@@ -121,17 +122,11 @@ QString TimeTravel::SlotPath(int slot) const {
 QString TimeTravel::KeptPath() const { return QDir(StatesFolder()).filePath(QStringLiteral("kept.txt")); }
 
 QString TimeTravel::SlotCaption(int slot) const {
-  if (!UserFileExists(SlotPath(slot))) return QStringLiteral("%1: empty").arg(slot);
-  // Only its first lines: the menu opens at once however long the games.
-  StateInfo info;
-  if (!ReadStateInfo(UserFileHead(SlotPath(slot), 1024).toStdString(), info)) {
-    return QStringLiteral("%1: not a state").arg(slot);
-  }
-  return QStringLiteral("%1: game %2, score %3, %4")
-      .arg(slot)
-      .arg(QChar::fromLatin1(info.game))
-      .arg(info.score)
-      .arg(QString::fromStdString(info.saved));
+  if (!UserFileExists(SlotPath(slot))) return QString::fromStdString(vinelark::SlotCaption(slot, nullptr));
+  // Only its first lines, read without waiting: the menu opens at once
+  // however long the games, whatever the file is.
+  const std::string head = UserFileHead(SlotPath(slot), kStateHeadBytes).toStdString();
+  return QString::fromStdString(vinelark::SlotCaption(slot, &head));
 }
 
 void TimeTravel::RefreshSlots() {

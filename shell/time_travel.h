@@ -17,6 +17,7 @@
 #include <string>
 
 #include "play_core.h"
+#include "state_file.h"
 
 class QAction;
 class QMenu;
@@ -30,7 +31,7 @@ class WallClock;
 
 class TimeTravel : public QObject, public PlayView {
  public:
-  static constexpr int kSlots = 5;
+  static constexpr int kSlots = kStateSlots;
   static constexpr int kRewindSpeed = PlayCore::kRewindSpeed;
   static constexpr int kFastForward = PlayCore::kFastForward;
   static constexpr int64_t kBackMs = PlayCore::kBackMs;

@@ -14,7 +14,13 @@ QString UserFilesFolder() {
   return QDir::homePath();
 }
 
-QString FileNameTime(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd-HHmm")); }
+WallTime WallTimeOf(const QDateTime& when) {
+  const QDate d = when.date();
+  const QTime t = when.time();
+  return {d.year(), d.month(), d.day(), t.hour(), t.minute()};
+}
+
+QString FileNameTime(const QDateTime& when) { return QString::fromStdString(FileNameStamp(WallTimeOf(when))); }
 
 QString WithSuffix(const QString& path, const QString& suffix) {
   if (path.isEmpty() || path.endsWith(suffix, Qt::CaseInsensitive)) return path;

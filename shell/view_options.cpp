@@ -29,17 +29,7 @@ namespace {
 
 constexpr int kZoomCount = int(std::size(kZooms));
 
-int Percent(double zoom) { return int(zoom * 100 + 0.5); }
-
-// The place in kZooms of a stored percentage; -1 when it is none of them.
-int ZoomIndexOf(int percent) {
-  for (int i = 0; i < kZoomCount; ++i) {
-    if (Percent(kZooms[i]) == percent) return i;
-  }
-  return -1;
-}
-
-int ZoomIndexOf(double zoom) { return ZoomIndexOf(Percent(zoom)); }
+int IndexOfZoom(double zoom) { return ZoomIndexOf(ZoomPercent(zoom)); }
 
 }  // namespace
 
@@ -62,8 +52,8 @@ ViewOptions::ViewOptions(TForm1& form, SettingsStore& settings, Hooks hooks)
   // A missing or unusable value leaves the default, and nothing is written.
   const int zoom = ZoomIndexOf(settings_.ReadInteger("Zoom", 100));
   if (zoom > 0) form_.SetZoom(kZooms[zoom]);
-  const int unlit = settings_.ReadInteger("UnlitSegments", 0);
-  if (unlit == 1 || unlit == 2) form_.SetUnlitSegments(unlit);
+  const int unlit = UnlitLevelOf(settings_.ReadInteger("UnlitSegments", 0));
+  if (unlit > 0) form_.SetUnlitSegments(unlit);
   if (settings_.ReadInteger("OnTop", 0) == 1) form_.SetAlwaysOnTop(true);
 }
 
@@ -78,7 +68,7 @@ void ViewOptions::AddTo(QMenu* options) {
     const QString caption = QStringLiteral("%1x").arg(kZooms[i]);
     SizeItems[i] = Item(size, caption, i == 0 ? KeyMap::Defaults(KeyAction::NormalSize) : QList<QKeySequence>());
     SizeItems[i]->setCheckable(true);
-    SizeItems[i]->setChecked(ZoomIndexOf(form_.Zoom()) == i);
+    SizeItems[i]->setChecked(IndexOfZoom(form_.Zoom()) == i);
     sizes->addAction(SizeItems[i]);
     connect(SizeItems[i], &QAction::triggered, this, [this, i] { ChooseZoom(i); });
   }
@@ -123,12 +113,12 @@ void ViewOptions::ChooseZoom(int which) {
   if (which < 0 || which >= kZoomCount || !form_.Fits(kZooms[which])) return;
   if (kZooms[which] != form_.WantedZoom()) {
     form_.SetZoom(kZooms[which]);
-    settings_.WriteInteger("Zoom", Percent(kZooms[which]));
+    settings_.WriteInteger("Zoom", ZoomPercent(kZooms[which]));
   }
   ShowSizes();
 }
 
-int ViewOptions::WindowedIndex() const { return ZoomIndexOf(form_.WindowedZoom()); }
+int ViewOptions::WindowedIndex() const { return IndexOfZoom(form_.WindowedZoom()); }
 
 void ViewOptions::ShowSizes() {
   if (Larger == nullptr) return;

@@ -21,7 +21,7 @@ cp "$src"/webapp/page/*.html "$src"/webapp/page/*.css "$src"/webapp/page/*.js "$
 cp "$module/bin/vinelark-web.mjs" "$module/bin/vinelark-web.wasm" "$next/"
 cp "$src"/assets/SOUND/*.wav "$next/sounds/"
 cp "$src/webapp/page/readme.txt" "$next/readme.txt"
-sed -i "s/@VERSION@/$version/g" "$next/index.html" "$next/main.js"
+sed -i "s/@VERSION@/$version/g" "$next/index.html" "$next/page.js"
 # Last: the worker lists every file made above with a hash of its content.
 node "$src/webapp/stamp_worker.mjs" "$src/webapp/page/sw.js" "$next"
 

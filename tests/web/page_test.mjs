@@ -1,6 +1,7 @@
-// The web edition in a real browser: node page_test.mjs SITE REPLAY REPLAYS [NAME]
+// The web edition in a real browser: node page_test.mjs SITE REPLAY REPLAYS PROBE [NAME]
 // SITE is the built site, REPLAY the native vinelark-replay, REPLAYS the
-// folder of recorded games. The game's time runs on Chromium's virtual
+// folder of recorded games, PROBE the play script run through the play core
+// alone (play_script_probe). The game's time runs on Chromium's virtual
 // clock wherever a test waits for the game, so nothing here depends on how
 // fast the machine is. NAME runs only the tests whose name holds it.
 import assert from "node:assert/strict";
@@ -8,13 +9,13 @@ import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 
 import { launch, openPage, serveSite, sourceRoot } from "./browser.mjs";
 
-const [site, replayProgram, replays, only] = process.argv.slice(2);
-if (!replays) {
-  console.error("usage: node page_test.mjs SITE REPLAY REPLAYS [NAME]");
+const [site, replayProgram, replays, probe, only] = process.argv.slice(2);
+if (!probe) {
+  console.error("usage: node page_test.mjs SITE REPLAY REPLAYS PROBE [NAME]");
   process.exit(2);
 }
 const requireFromWebapp = createRequire(join(sourceRoot, "webapp", "package.json"));
@@ -120,6 +121,8 @@ function finalPicture(trace) {
     .join("\n");
 }
 const at = (line) => Number(line.slice(0, line.indexOf(" ")));
+// The user's game's lines of a trace, without those of the playbacks shown in it.
+const usersOwn = (trace) => trace.replace(/# playback of .* starts\n[^]*?# playback of .* ends at \d+ ms\n/g, "");
 const inputsOf = (recording) =>
   timedLines(recording)
     .map((l) => l.replace(/^\d+ /, ""))
@@ -206,6 +209,12 @@ const tests = {
     });
     const file = readFileSync(join(work, saved), "utf8");
     assert.deepEqual(timedLines(file), timedLines(recording));
+    const [kept, when, game, score] = file.split("\n", 4);
+    assert.match(kept, /^# Vinelark \S+, a game kept by the web page$/);
+    assert.match(when, /^# saved \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/);
+    assert.equal(game, "# game A");
+    assert.match(score, /^# score so far \d+, level 1$/, "paused mid-game");
+    assert.ok(saved.endsWith(`-A-${score.match(/\d+/)[0]}.txt`), "named by the score it holds");
     assertSameTrace(replay(file), trace, "the downloaded game in vinelark-replay");
     assert.deepEqual(problems, []);
   },
@@ -411,7 +420,7 @@ const tests = {
     await page.keyboard.press("F7");
     assert.equal(await debug(page, "playing"), false);
     assert.equal(await debug(page, "gameTime"), savedAt);
-    assert.equal(finalPicture(await debug(page, "trace")), saved);
+    assert.equal(finalPicture(usersOwn(await debug(page, "trace"))), saved);
     assert.deepEqual(problems, []);
   },
 
@@ -536,11 +545,121 @@ const tests = {
     const recorded = (text) => timedLines(text).filter((l) => at(l) < from && !l.endsWith(" end"));
     assert.deepEqual(recorded(recording), recorded(game), `the recorded game up to the take-over at ${from}`);
     assert.ok(inputsOf(recording).includes("key Left down"), "and the user's play after it");
-    const mine = await debug(page, "trace");
+    // The user's own lines follow the playback's.
+    const mine = (await debug(page, "trace")).split(/# playback of test\.txt ends at \d+ ms\n/).pop();
     assert.ok(mine.startsWith(`${from} take over at ${from}\n`), mine.slice(0, 200));
     const replayed = replay(recording);
     // The user's trace starts from the unit as it was shown then.
     assert.equal(finalPicture(replayed), finalPicture(mine), "one game");
+    assert.deepEqual(problems, []);
+  },
+
+  async a_playback_pauses_the_users_game_and_gives_it_back_at_the_same_score(context) {
+    const { page, problems } = await startPage(context);
+    await playSomeGame(page, (ms) => advance(page, ms));
+    await debug(page, "trace"); // the game brought up to now, where the playback takes the unit
+    const mine = await debug(page, "picture");
+    const gameTime = await debug(page, "gameTime");
+    assert.equal(mine.powerOn, 1);
+    assert.ok(mine.digits.some((d) => d !== "-"), `the score shows: ${JSON.stringify(mine)}`);
+    const game = readFileSync(join(replays, "b_six_rescues.txt"), "utf8");
+    assert.equal(await page.evaluate((t) => window.vinelark.playText(t), game), true);
+    await advance(page, 3000);
+    assert.equal(await debug(page, "playing"), true);
+    assert.equal((await debug(page, "extras")).paused, false, "the playback plays");
+    assert.notDeepEqual(await debug(page, "picture"), mine, "the playback is shown");
+    // Esc stops it: the user's game is back as it was, paused, not off.
+    await page.keyboard.press("Escape");
+    assert.equal(await debug(page, "playbackShown"), false);
+    assert.deepEqual(await debug(page, "picture"), mine, "the same picture and score");
+    assert.equal(await debug(page, "gameTime"), gameTime);
+    assert.equal((await debug(page, "extras")).paused, true);
+    await advance(page, 2000);
+    assert.equal(await debug(page, "gameTime"), gameTime, "it waits, paused");
+    await page.keyboard.press("p");
+    await advance(page, 1000);
+    assert.ok((await debug(page, "gameTime")) > gameTime, "P plays it on");
+    // One game: the recording is the user's alone and replays to what shows.
+    const recording = await debug(page, "recording");
+    assert.ok(!recording.includes(" take over "), "nothing of the playback in it");
+    const trace = usersOwn(await debug(page, "trace"));
+    const replayed = replay(recording);
+    assert.deepEqual(
+      timedLines(trace).filter((l) => at(l) > gameTime),
+      timedLines(replayed).filter((l) => at(l) > gameTime),
+      "the game after the playback",
+    );
+    assert.deepEqual(problems, []);
+  },
+
+  async keep_my_game_at_exit_then_a_new_visit_continues_the_last_game(context) {
+    let { page, problems } = await startPage(context);
+    const menuItem = async (caption) => {
+      await page.click("#menu-button");
+      const [li] = await page.$$(`xpath/.//li[starts-with(., '${caption}')]`);
+      const seen = await li.evaluate((l) => ({ checked: l.classList.contains("checked"), disabled: l.classList.contains("disabled") }));
+      await li.click();
+      return seen;
+    };
+    assert.deepEqual(await menuItem("Continue the last game"), { checked: false, disabled: true }, "nothing kept yet");
+    // On the wall clock: the menu does not survive Chromium's virtual time.
+    // Paused, the game holds still while it is looked at.
+    await playSomeGame(page, sleep);
+    await page.keyboard.press("p");
+    assert.deepEqual(await menuItem("Keep my game at exit"), { checked: false, disabled: false });
+    assert.equal((await debug(page, "extras")).keepAtExit, true);
+    const kept = await debug(page, "picture");
+    const gameTime = await debug(page, "gameTime");
+    // The visit ends (the virtual clock stays with its page) and a new one begins.
+    await page.close();
+    const next = await openPage(context, url);
+    page = next.page;
+    await page.waitForFunction(() => window.vinelark !== undefined);
+    assert.match(await page.evaluate(() => localStorage.getItem("states/kept.txt")), /^# Vinelark state, rules \d+\n/);
+    await page.click("#play"); // the sound chosen last time, no first-run note
+    assert.equal((await debug(page, "extras")).keepAtExit, true, "the choice is kept");
+    assert.equal((await debug(page, "picture")).powerOn, 0, "the unit comes up switched off");
+    assert.deepEqual(await menuItem("Continue the last game"), { checked: false, disabled: false });
+    assert.deepEqual(await debug(page, "picture"), kept, "the same picture back");
+    assert.equal(await debug(page, "gameTime"), gameTime);
+    assert.deepEqual([(await debug(page, "extras")).paused, (await debug(page, "extras")).sign], [true, "Loaded: P plays on"]);
+    assert.match(await debug(page, "trace"), new RegExp(`(^|\n)${gameTime} continue the last game\n`));
+    await page.keyboard.press("p");
+    await eventually(async () => assert.ok((await debug(page, "gameTime")) > gameTime, "and it plays on"));
+    assert.deepEqual([...problems, ...next.problems], []);
+  },
+
+  async the_play_script_gives_the_cores_trace_and_files_through_the_page(context) {
+    // Every edition runs this script: here through the page's parts on a
+    // clock of the test's, against the core alone.
+    const steps = [];
+    for (const line of readFileSync(join(sourceRoot, "tests", "play", "play_actions.txt"), "utf8").split("\n")) {
+      if (line === "" || line.startsWith("#")) continue;
+      const [, ms, action, argument = ""] = /^(\d+) (\S+) ?(.*)$/.exec(line);
+      const step = { at: Number(ms), action, argument };
+      if (action === "playback") {
+        step.argument = `${resolve(replays)}/${argument}`;
+        step.text = readFileSync(step.argument, "utf8");
+      }
+      steps.push(step);
+    }
+    const { page, problems } = await openPage(context, null);
+    await page.evaluateOnNewDocument(() => localStorage.setItem("HiScoreA", "40"));
+    await page.goto(url, { waitUntil: "load" });
+    await pastStartPanel(page, "on");
+    const out = await page.evaluate((s) => window.vinelark.runPlayScript(20261230, s), steps);
+    assert.deepEqual(out.refused, []);
+    const version = /VERSION = "([^"]+)"/.exec(readFileSync(join(site, "page.js"), "utf8"))[1];
+    const core = mkdtempSync(join(work, "core-"));
+    execFileSync(probe, [`Vinelark ${version}, a game kept by the web page`, core]);
+    const want = (name) => readFileSync(join(core, `${name}.txt`), "utf8");
+    assert.ok(out.trace.includes("# playback of ") && out.trace.includes(" continue the last game\n"));
+    assertSameTrace(out.trace, want("trace"), "the page's trace against the core's");
+    for (const [what, name] of [["state", "state"], ["savedGame", "saved"], ["kept", "kept"]]) {
+      assert.ok(out[what] !== "", `the page made the ${what}`);
+      assert.ok(out[what] === want(name), `the ${what} differs at ${firstDifference(out[what], want(name))}`);
+    }
+    assert.equal(`${out.gameMs}\n`, want("game_ms"));
     assert.deepEqual(problems, []);
   },
 
@@ -838,6 +957,22 @@ const tests = {
       await advance(page, 100);
       const trace = await page.evaluate(() => window.vinelark.trace());
       assert.equal(/ Im_NumPos4 7\n/.test(trace), shown, `${name} = ${value}:\n${trace}`);
+      assert.deepEqual(problems, []);
+      await context.close();
+    }
+    // The page's own settings alike; only the desktop's choices count.
+    for (const [name, value, what, want] of [
+      ["zoom", "200", "size", 200],
+      ["Zoom", "175", "size", 0],
+      ["VOLUME", "50", "volume", 50],
+      ["Volume", "60", "volume", 100],
+    ]) {
+      const context = await browser.createBrowserContext();
+      const { page, problems } = await openPage(context, null);
+      await page.evaluateOnNewDocument((n, v) => localStorage.setItem(n, v), name, value);
+      await page.goto(url, { waitUntil: "load" });
+      await pastStartPanel(page, "off");
+      assert.equal((await page.evaluate(() => window.vinelark.extras()))[what], want, `${name} = ${value}`);
       assert.deepEqual(problems, []);
       await context.close();
     }
