@@ -84,6 +84,11 @@ if (DEBUG) {
     },
     recording: () => recordingText(),
     gameTime: () => api.now(),
+    // The shown game's time as of now (the core brought up to the clock).
+    clock: () => {
+      play.sync();
+      return api.now();
+    },
     playing: play.playbackPlaying,
     playbackShown: play.playbackShown,
     latencies: () => {
