@@ -43,22 +43,22 @@ VideoOutcome MakeReplayVideo(const ReplayScript& script, const VideoJob& job,
   playing = &player;
   FrameRenderer renderer(job.size, static_cast<UnlitLook>(job.unlit));
 
-  VideoSpec spec;
-  spec.format = job.format;
-  spec.width = renderer.Width();
-  spec.height = renderer.Height();
+  VideoShape shape;
+  shape.format = job.format;
+  shape.width = renderer.Width();
+  shape.height = renderer.Height();
   std::vector<uint32_t> everything;
   if (job.format == VideoFormat::Gif) {
     DrawEverythingLit(renderer);
-    everything.assign(renderer.Pixels(), renderer.Pixels() + static_cast<size_t>(spec.width) * spec.height);
-    spec.palettePixels = everything.data();
+    everything.assign(renderer.Pixels(), renderer.Pixels() + static_cast<size_t>(shape.width) * shape.height);
+    shape.palettePixels = everything.data();
   }
   VideoEncoder encoder;
   const auto failed = [&] {
     error = "cannot make " + name + ": " + encoder.Error();
     return VideoOutcome::Failed;
   };
-  if (!encoder.Open(file.Temporary(), spec)) return failed();
+  if (!encoder.Open(file.Temporary(), shape)) return failed();
 
   const int fps = FramesPerSecond(job.format);
   const int64_t end = player.EndMs();

@@ -54,7 +54,7 @@ int Even(int n) { return n + (n & 1); }
 }  // namespace
 
 struct VideoEncoder::Streams {
-  VideoSpec spec;
+  VideoShape shape;
   AVFormatContext* muxer = nullptr;
   AVCodecContext* video = nullptr;
   AVStream* videoStream = nullptr;
@@ -105,16 +105,16 @@ bool VideoEncoder::Fail(const std::string& what, int code) {
   return false;
 }
 
-bool VideoEncoder::Open(const std::string& path, const VideoSpec& spec) {
+bool VideoEncoder::Open(const std::string& path, const VideoShape& shape) {
   // The codecs' own chatter (settings, statistics) is for their developers;
   // what fails is told through Error().
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
   s_ = std::make_unique<Streams>();
   Streams& s = *s_;
-  s.spec = spec;
-  const VideoFormat f = spec.format;
-  if (spec.width <= 0 || spec.height <= 0) return Fail("no picture to make a video of", 0);
+  s.shape = shape;
+  const VideoFormat f = shape.format;
+  if (shape.width <= 0 || shape.height <= 0) return Fail("no picture to make a video of", 0);
   // "file:" so that a name with a colon is never taken for a protocol.
   const std::string url = "file:" + path;
   int rc = avformat_alloc_output_context2(&s.muxer, nullptr, MuxerName(f), url.c_str());
@@ -125,8 +125,8 @@ bool VideoEncoder::Open(const std::string& path, const VideoSpec& spec) {
   s.video = avcodec_alloc_context3(videoCodec);
   const int fps = FramesPerSecond(f);
   // The 4:2:0 codecs need even sizes; a GIF keeps the picture's own.
-  s.video->width = f == VideoFormat::Gif ? spec.width : Even(spec.width);
-  s.video->height = f == VideoFormat::Gif ? spec.height : Even(spec.height);
+  s.video->width = f == VideoFormat::Gif ? shape.width : Even(shape.width);
+  s.video->height = f == VideoFormat::Gif ? shape.height : Even(shape.height);
   s.video->time_base = AVRational{1, fps};
   s.video->framerate = AVRational{fps, 1};
   s.video->pix_fmt = f == VideoFormat::Gif ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
@@ -203,8 +203,8 @@ bool VideoEncoder::Open(const std::string& path, const VideoSpec& spec) {
   rc = av_frame_get_buffer(s.picture, 0);
   if (rc < 0) return Fail("out of memory", rc);
   if (f != VideoFormat::Gif) {
-    s.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_0RGB32, spec.width, spec.height, AV_PIX_FMT_YUV420P,
-                              SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    s.scaler = sws_getContext(shape.width, shape.height, AV_PIX_FMT_0RGB32, shape.width, shape.height,
+                              AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!s.scaler) return Fail("cannot convert the pictures", 0);
     // Limited range BT.709, as the stream says.
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
@@ -238,7 +238,7 @@ bool VideoEncoder::Write(AVCodecContext* ctx, AVStream* stream, const AVFrame* f
     // as a delay each block's time is read less of, which this muxer does
     // not add when it writes: added here, the sound starts with the
     // pictures instead of a few milliseconds before them.
-    if (ctx == s.sound && s.spec.format == VideoFormat::WebM) {
+    if (ctx == s.sound && s.shape.format == VideoFormat::WebM) {
       s.packet->pts += ctx->initial_padding;
       s.packet->dts += ctx->initial_padding;
     }
@@ -255,9 +255,9 @@ bool VideoEncoder::Convert(const uint32_t* pixels) {
   // The encoder may still hold the last picture: write into a copy then.
   int rc = av_frame_make_writable(s.picture);
   if (rc < 0) return Fail("out of memory", rc);
-  const int w = s.spec.width, h = s.spec.height;
-  if (s.spec.format == VideoFormat::Gif) {
-    if (!s.havePicture) s.palette.Build(pixels, s.spec.palettePixels, static_cast<size_t>(w) * h);
+  const int w = s.shape.width, h = s.shape.height;
+  if (s.shape.format == VideoFormat::Gif) {
+    if (!s.havePicture) s.palette.Build(pixels, s.shape.palettePixels, static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
       s.palette.Map(pixels + static_cast<size_t>(y) * w, w, s.picture->data[0] + y * s.picture->linesize[0]);
     std::memcpy(s.picture->data[1], s.palette.Entries().data(), 256 * 4);
@@ -346,9 +346,9 @@ bool VideoEncoder::Finish(int64_t frames) {
   if (!s_) return Fail(error_.empty() ? "the video is not open" : error_, 0);
   Streams& s = *s_;
   if (!s.havePicture) return Fail("no picture to make a video of", 0);
-  if (s.spec.format == VideoFormat::Gif) {
+  if (s.shape.format == VideoFormat::Gif) {
     // The last frame's delay, in hundredths.
-    const int64_t last = std::max<int64_t>(frames - s.lastFrame, 1) * 100 / FramesPerSecond(s.spec.format);
+    const int64_t last = std::max<int64_t>(frames - s.lastFrame, 1) * 100 / FramesPerSecond(s.shape.format);
     av_opt_set_int(s.muxer->priv_data, "final_delay", std::clamp<int64_t>(last, 1, 65535), 0);
   } else if (frames - 1 > s.lastFrame) {
     // The last picture once more in the last frame: the video lasts as

@@ -19,7 +19,7 @@ struct AVStream;
 
 namespace vinelark {
 
-struct VideoSpec {
+struct VideoShape {
   VideoFormat format = VideoFormat::WebM;
   int width = 0;  // of the pictures given; odd sizes get a copied edge
   int height = 0;
@@ -38,7 +38,7 @@ class VideoEncoder {
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
   // Writes to the file `path` (made already: its folder is not asked).
-  bool Open(const std::string& path, const VideoSpec& spec);
+  bool Open(const std::string& path, const VideoShape& shape);
   // The picture shown from frame `frame` on (frames count at the format's
   // rate from 0; later than the last picture's): width x height pixels
   // 0xFFRRGGBB, rows top first, as the frame renderer draws them.

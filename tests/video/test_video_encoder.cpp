@@ -59,15 +59,15 @@ TEST_P(EncodedVideo, PlaysBackThePicturesAndTheSoundAtTheirTimes) {
   const int fps = FramesPerSecond(c.format);
   const std::string path = (dir_ / (std::string("v.") + c.name)).string();
   VideoEncoder encoder;
-  VideoSpec spec;
-  spec.format = c.format;
-  spec.width = c.width;
-  spec.height = c.height;
+  VideoShape shape;
+  shape.format = c.format;
+  shape.width = c.width;
+  shape.height = c.height;
   const std::vector<uint32_t> pictures[3] = {Pattern(c.width, c.height, 0), Pattern(c.width, c.height, 1),
                                              Pattern(c.width, c.height, 2)};
   // A GIF's colours: the last picture's block is in neither of the others.
-  spec.palettePixels = pictures[2].data();
-  ASSERT_TRUE(encoder.Open(path, spec)) << encoder.Error();
+  shape.palettePixels = pictures[2].data();
+  ASSERT_TRUE(encoder.Open(path, shape)) << encoder.Error();
   const int onset = 48000 * 3 / 2, offset = onset + 48000 / 5;
   for (int frame = 0; frame < 3 * fps; ++frame) {
     if (frame % fps == 0) {
