@@ -264,6 +264,29 @@ int OpenUserStream(const QString& path, QString& reason) {
   return fd;
 }
 
+bool RemoveUserFile(const QString& path, QString& reason) {
+  const QByteArray name = Encoded(path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    reason = SystemReason(errno);
+    return false;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    reason = QStringLiteral("it is a link, and only a file is removed");
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    reason = NotAFile(st.st_mode) + QStringLiteral(", and only a file is removed");
+    return false;
+  }
+  if (::unlink(name.constData()) != 0) {
+    reason = SystemReason(errno);
+    return false;
+  }
+  return true;
+}
+
 bool UserFileExists(const QString& path) {
   struct stat st {};
   return ::lstat(Encoded(path).constData(), &st) == 0;

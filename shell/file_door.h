@@ -55,6 +55,10 @@ QByteArray UserFileHead(const QString& path, int64_t bytes);
 // descriptor stays non-blocking; -1 with the reason when it cannot be.
 int OpenUserStream(const QString& path, QString& reason);
 
+// Removes a regular file (a link, a folder or a device is refused, as for a
+// write); false with the reason. A name that is gone already is no fault.
+bool RemoveUserFile(const QString& path, QString& reason);
+
 // True when path names something, a dangling link included.
 bool UserFileExists(const QString& path);
 

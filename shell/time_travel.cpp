@@ -71,6 +71,12 @@ TimeTravel::TimeTravel(TForm1& form, WallClock& clock, SettingsStore& settings, 
     connect(PM_SaveSlot[i], &QAction::triggered, this, [this, i] { SaveState(i + 1); });
     connect(PM_LoadSlot[i], &QAction::triggered, this, [this, i] { LoadState(i + 1); });
   }
+  // Last in its submenu: the items after it in Options stay where they were.
+  PM_SaveState->addSeparator();
+  PM_UndoSave = PM_SaveState->addAction(QStringLiteral("Undo save state"));
+  PM_UndoSave->setObjectName(QStringLiteral("PM_UndoSave"));
+  PM_UndoSave->setEnabled(false);
+  connect(PM_UndoSave, &QAction::triggered, this, [this] { UndoSave(); });
   PM_KeepAtExit = options.addAction(QStringLiteral("Keep my game at exit"));
   PM_KeepAtExit->setObjectName(QStringLiteral("PM_KeepAtExit"));
   PM_KeepAtExit->setCheckable(true);
@@ -139,6 +145,7 @@ void TimeTravel::RefreshSlots() {
     PM_LoadSlot[i]->setEnabled(UserFileExists(SlotPath(i + 1)));
   }
   PM_Continue->setEnabled(UserFileExists(KeptPath()));
+  PM_UndoSave->setEnabled(CanUndoSave());
   PM_Rewind->setEnabled(!playback);
 }
 
@@ -164,9 +171,42 @@ bool TimeTravel::SaveState(int slot) {
     Message(kSaveTitle, QStringLiteral("A playback is shown: only your own game is saved as a state."));
     return false;
   }
+  // What it overwrites is kept until the next save. A slot that cannot be
+  // read (no state of ours, too big) is still overwritten, as ever, with
+  // no undo.
+  QByteArray before;
+  QString unread;
+  const bool wasEmpty = !UserFileExists(SlotPath(slot));
+  const bool readable =
+      wasEmpty || ReadUserFile(SlotPath(slot), PlayCore::kLargestState, "a saved state", before, unread);
   if (!WriteState(SlotPath(slot), text)) return false;
+  undoSlot_ = readable ? slot : 0;
+  undoWasEmpty_ = wasEmpty;
+  undoBytes_ = readable ? before : QByteArray();
   lastSlot_ = slot;
   settings_.WriteInteger(kSlotName, slot);
+  RefreshSlots();
+  return true;
+}
+
+bool TimeTravel::UndoSave() {
+  if (!CanUndoSave()) return false;
+  const QString path = SlotPath(undoSlot_);
+  QString why;
+  if (undoWasEmpty_) {
+    RemoveUserFile(path, why);
+  } else {
+    WriteWholeFile(path, undoBytes_, why);
+  }
+  if (!why.isEmpty()) {
+    Message(QStringLiteral("Undo save state"),
+            QStringLiteral("State %1 could not be put back in %2: %3.\nThe undo is kept: try it again.")
+                .arg(undoSlot_)
+                .arg(QuotedName(path), why));
+    return false;
+  }
+  undoSlot_ = 0;
+  undoBytes_.clear();
   RefreshSlots();
   return true;
 }

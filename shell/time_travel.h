@@ -55,6 +55,7 @@ class TimeTravel : public QObject, public PlayView {
   QAction* PM_Rewind = nullptr;
   QAction* PM_QuickSave = nullptr;
   QAction* PM_QuickLoad = nullptr;
+  QAction* PM_UndoSave = nullptr;
   QAction* PM_KeepAtExit = nullptr;
   QAction* PM_Continue = nullptr;
   std::array<QAction*, kSlots> PM_SaveSlot{};
@@ -74,6 +75,11 @@ class TimeTravel : public QObject, public PlayView {
   QString KeptPath() const;
   // Saves the user's game to a slot; false with a message when it cannot.
   bool SaveState(int slot);
+  // Puts back what the last save overwrote (or empties the slot again when
+  // it was empty); false with a message, and the undo still at hand, when
+  // it cannot be written.
+  bool UndoSave();
+  bool CanUndoSave() const { return undoSlot_ != 0; }
   // Loads a slot: the game there goes on from its end, paused; false with a
   // message (and nothing changed) when the file is no state of this game.
   // A big file is read off the window's thread: true then means it is being
@@ -125,6 +131,11 @@ class TimeTravel : public QObject, public PlayView {
   int releasedKey_ = 0;
   QString statesFolder_;
   int lastSlot_ = 1;
+  // What the last save overwrote, until the next save: its slot (0: none),
+  // and its bytes, or none when the slot was empty.
+  int undoSlot_ = 0;
+  bool undoWasEmpty_ = false;
+  QByteArray undoBytes_;
 };
 
 }  // namespace vinelark

@@ -913,6 +913,57 @@ TEST_F(Travel, F5SavesAStateF7LoadsItPausedWithASignAndPPlaysOn) {
   EXPECT_NE(liveTrace.str().find(std::to_string(saved.clock.now) + " load state 1\n"), std::string::npos);
 }
 
+TEST_F(Travel, UndoSaveStatePutsTheOverwrittenSlotBackByteForByte) {
+  StartGame();
+  Play(5);
+  EXPECT_FALSE(travel.PM_UndoSave->isEnabled()) << "nothing saved yet";
+  ASSERT_TRUE(travel.SaveState(3));
+  const std::string old = ReadAll(travel.SlotPath(3).toStdString());
+  const Engine::Moment oldMoment = engine.Save();
+  Play(4);
+  ASSERT_TRUE(travel.SaveState(3));  // over the full slot
+  ASSERT_NE(ReadAll(travel.SlotPath(3).toStdString()), old);
+  travel.RefreshSlotsForTest();
+  EXPECT_TRUE(travel.PM_UndoSave->isEnabled());
+
+  // A slot that cannot be written tells why and loses nothing: the undo stays.
+  const std::string saved = ReadAll(travel.SlotPath(3).toStdString());
+  fs::remove(travel.SlotPath(3).toStdString());
+  fs::create_directory(travel.SlotPath(3).toStdString());
+  messages.clear();
+  EXPECT_FALSE(travel.UndoSave());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("could not be put back"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("folder"), std::string::npos) << messages[0];
+  EXPECT_TRUE(travel.CanUndoSave());
+  fs::remove(travel.SlotPath(3).toStdString());
+  { std::ofstream(travel.SlotPath(3).toStdString(), std::ios::binary) << saved; }
+
+  messages.clear();
+  travel.PM_UndoSave->trigger();
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(ReadAll(travel.SlotPath(3).toStdString()), old) << "the old bytes exactly";
+  travel.RefreshSlotsForTest();
+  EXPECT_FALSE(travel.PM_UndoSave->isEnabled()) << "one undo per save";
+  ASSERT_TRUE(travel.LoadState(3));
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  EXPECT_TRUE(engine.Save() == oldMoment) << "the state put back loads";
+
+  // A save into an empty slot is undone by emptying it again.
+  QTest::keyClick(&form, Qt::Key_P);
+  Play(2);
+  ASSERT_FALSE(QFile::exists(travel.SlotPath(5)));
+  ASSERT_TRUE(travel.SaveState(5));
+  ASSERT_TRUE(travel.UndoSave());
+  EXPECT_FALSE(QFile::exists(travel.SlotPath(5)));
+  travel.RefreshSlotsForTest();
+  EXPECT_EQ(travel.PM_LoadSlot[4]->text(), QStringLiteral("5: empty"));
+  EXPECT_FALSE(travel.PM_UndoSave->isEnabled());
+  EXPECT_FALSE(travel.UndoSave());
+  EXPECT_TRUE(messages.empty()) << "a greyed item does nothing";
+  EXPECT_EQ(ReadAll(travel.SlotPath(3).toStdString()), old) << "the other slot is untouched";
+}
+
 TEST_F(Travel, ABadStateFileGivesItsReasonAndChangesNothing) {
   StartGame();
   Play(5);
