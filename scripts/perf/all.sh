@@ -21,6 +21,7 @@ run window_cpu.sh 60 "" 300 0 bare
 run memory_peak.sh 180
 run recording_memory.sh
 run time_travel.sh
+run undo_save.sh
 run zoom_change.sh
 run gamepad.sh
 run exit_time.sh 5 0
