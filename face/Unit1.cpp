@@ -97,7 +97,6 @@ void TForm1::FormCreate() {
   // areas that only take the mouse.
   for (int i : {base_, jump_, power_, game_, start_, screenTop_, move}) At(i).shown = true;
   At(start_).hint = QStringLiteral("Press to start game");
-  At(jump_).hint = QStringLiteral("Use  'CTRL' key to jump");
   SetPadNames({});
   for (int i : {power_, game_, start_}) At(i).cursor = Qt::PointingHandCursor;
   At(jump_).cursor = Qt::WhatsThisCursor;
@@ -157,10 +156,39 @@ void TForm1::SetPicture(int index, const QImage& picture) {
 }
 
 void TForm1::SetPadNames(const QStringList& names) {
+  padNames_ = names;
+  NameKeys();
+}
+
+namespace {
+
+// The first key set for an action; empty for none.
+QString FirstKey(const KeyMap& keys, KeyAction action) {
+  for (int slot = 0; slot < kKeySlots; ++slot) {
+    if (const int key = keys.KeyOf(action, slot); key != 0) return KeyMap::KeyText(key);
+  }
+  return {};
+}
+
+}  // namespace
+
+void TForm1::NameKeys() {
+  const KeyMap& keys = *keys_;
+  const QString jump = FirstKey(keys, KeyAction::Jump);
+  At(jump_).hint = jump.isEmpty() ? QString() : QStringLiteral("Use  '%1' key to jump").arg(jump);
+  const KeyAction moves[] = {KeyAction::Left, KeyAction::Right, KeyAction::Up, KeyAction::Down};
+  bool arrows = true;
+  QStringList chosen;
+  for (KeyAction action : moves) {
+    arrows = arrows && keys.KeyOf(action, 0) == InfoOf(action).defaults[0];
+    chosen << FirstKey(keys, action);
+  }
+  chosen.removeAll(QString());
+  const QString with = arrows ? QStringLiteral("arrow keys") : chosen.join(QStringLiteral(", "));
   At(move_).hint =
-      names.isEmpty()
-          ? QStringLiteral("Use arrow keys to move")
-          : QStringLiteral("Use arrow keys or the gamepad to move (%1)").arg(names.join(QStringLiteral(", ")));
+      padNames_.isEmpty()
+          ? QStringLiteral("Use %1 to move").arg(with)
+          : QStringLiteral("Use %1 or the gamepad to move (%2)").arg(with, padNames_.join(QStringLiteral(", ")));
 }
 
 // --- SegmentDisplay ---------------------------------------------------------

@@ -95,7 +95,12 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   void SetPadNames(const QStringList& names);
   // The keys the user chose; the defaults until set. The map must outlive
   // the window.
-  void SetKeyMap(const KeyMap* keys) { keys_ = keys != nullptr ? keys : &defaultKeys_; }
+  void SetKeyMap(const KeyMap* keys) {
+    keys_ = keys != nullptr ? keys : &defaultKeys_;
+    NameKeys();
+  }
+  // The hints name the keys chosen now (the map changed).
+  void NameKeys();
   // The size the unit is shown at, one of kZooms (1 by default): the size
   // asked for (WantedZoom), or the largest that fits the screen's free area
   // when that one does not. A change keeps the window's centre and keeps
@@ -199,6 +204,7 @@ class TForm1 : public QWidget, public SegmentDisplay, public ConsoleLooks {
   InputSink send_;
   KeyMap defaultKeys_;
   const KeyMap* keys_ = &defaultKeys_;
+  QStringList padNames_;
   unsigned heldKeys_ = 0;  // a bit for each game key held down here
   bool startKeyHeld_ = false;
   bool pausedLook_ = false;

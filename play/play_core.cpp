@@ -16,6 +16,14 @@ std::string Minutes(int64_t ms) {
   return std::to_string(s / 60) + ":" + seconds;
 }
 
+// The first power-on of a script: where a playback's clock starts.
+int64_t FirstPowerOn(const ReplayScript& script) {
+  for (const TimedInput& timed : script.inputs) {
+    if (timed.input.kind == Input::Kind::Power) return timed.gameMs;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // A recorded game on its own engine and in-memory store, paced like the
@@ -23,9 +31,13 @@ std::string Minutes(int64_t ms) {
 // it plays, let the user steer it back and on.
 struct PlayCore::Played {
   Played(std::string fileName, ReplayScript&& script, SoundSink& sound, bool soundOn, std::ostream* trace, int64_t now)
-      : name(std::move(fileName)), player(std::move(script), sound, trace, soundOn), pacer(player, now) {}
+      : name(std::move(fileName)),
+        powerOnMs(FirstPowerOn(script)),
+        player(std::move(script), sound, trace, soundOn),
+        pacer(player, now) {}
 
-  std::string name;  // the file, as the trace's marking lines name it
+  std::string name;
+  int64_t powerOnMs;  // the script's first power-on  // the file, as the trace's marking lines name it
   bool traceEnded = false;
   ScriptPlayer player;
   Pacer pacer;
@@ -372,10 +384,23 @@ bool PlayCore::TakeOver() {
 
 // --- The sign -----------------------------------------------------------------
 
+void PlayCore::SetPauseKeyName(const std::string& name) {
+  Told told(*this);
+  pauseKey_ = name;
+  UpdateSign();
+}
+
+int64_t PlayCore::SincePowerOn() const {
+  if (playback_) return std::max<int64_t>(0, playback_->player.Now() - playback_->powerOnMs);
+  // The floor is the last power-on while the unit is on (a rewind stops
+  // there), now while it is off.
+  return engine_.Clock().Now() - timeline_.Floor();
+}
+
 void PlayCore::UpdateSign() {
   std::string text;
   if (rewinding_) {
-    text = "\u25C0\u25C0 " + Minutes(engine_.Clock().Now());
+    text = "\u25C0\u25C0 " + Minutes(SincePowerOn());
   } else if (playback_) {
     const Pacer& pacer = playback_->pacer;
     if (pacer.Skipped() != skippedShown_) {
@@ -388,9 +413,10 @@ void PlayCore::UpdateSign() {
     } else if (now_ < fastUntil_) {
       mark = "\u25B6\u25B6";
     }
-    text = mark + " " + Minutes(playback_->player.Now()) + " / " + Minutes(playback_->player.EndMs());
+    const int64_t end = std::max<int64_t>(0, playback_->player.EndMs() - playback_->powerOnMs);
+    text = mark + " " + Minutes(SincePowerOn()) + " / " + Minutes(end);
   } else if ((userHeld_ & kLoaded) != 0 && Paused()) {
-    text = "Loaded: P plays on";
+    text = "Loaded: " + (pauseKey_.empty() ? std::string("Pause in the menu") : pauseKey_) + " plays on";
   }
   if (text == sign_) return;
   sign_ = text;

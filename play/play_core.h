@@ -177,6 +177,12 @@ class PlayCore {
   // --- What is shown ---
   Engine& ShownEngine();
   const std::string& Sign() const { return sign_; }
+  // The name of the key that pauses, as the sign names it ("P"); empty
+  // when no key does (the sign then names the menu's item).
+  void SetPauseKeyName(const std::string& name);
+  // The game's own time of the shown game, from its power-on (0 before):
+  // what the rewind and playback clocks show.
+  int64_t SincePowerOn() const;
 
  private:
   struct Played;
@@ -207,6 +213,7 @@ class PlayCore {
   int64_t rewoundAt_ = 0;  // the time of the last rewind step
   bool keepAtExit_ = false;
   std::string sign_;
+  std::string pauseKey_ = "P";
   int64_t skippedShown_ = 0;
   int64_t fastUntil_ = 0;
   int depth_ = 0;  // calls under way: the wake-up is told once they return

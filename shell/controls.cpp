@@ -18,6 +18,7 @@ Controls::Controls(TForm1& form, SettingsStore& settings, WallClock& clock, Show
   if (!show_) show_ = [](KeysDialog& dialog) { dialog.exec(); };
   keys_.Read(settings_);
   form_.SetKeyMap(&keys_);
+  NameKeys();
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state != Qt::ApplicationActive) LostKeyboard();
   });
@@ -42,7 +43,18 @@ void Controls::ShowKeysDialog() {
   clock_.Core().SetPaused(true);
   KeysDialog dialog(keys_, &form_);
   show_(dialog);
+  NameKeys();
   if (!wasPaused) clock_.Core().SetPaused(false);
+}
+
+void Controls::NameKeys() {
+  // The first key set for pausing, as the signs name it.
+  QString pause;
+  for (int slot = 0; slot < kKeySlots && pause.isEmpty(); ++slot) {
+    if (const int key = keys_.KeyOf(KeyAction::Pause, slot); key != 0) pause = KeyMap::KeyText(key);
+  }
+  clock_.Core().SetPauseKeyName(pause.toStdString());
+  form_.NameKeys();
 }
 
 void Controls::LostKeyboard() {

@@ -35,6 +35,8 @@ class Controls : public QObject {
   void ShowKeysDialog();
   // The unit's program lost the keyboard to another one.
   void LostKeyboard();
+  // The play core's signs name the keys chosen now.
+  void NameKeys();
 
   QAction* PM_Keys = nullptr;
   QAction* PM_PauseInactive = nullptr;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "key_map.h"
 #include "layout.h"
 #include "window_rig.h"
 
@@ -265,6 +266,18 @@ TEST_F(MainWindow, HintsAndPointersFollowTheElementUnderThePointer) {
   QCoreApplication::sendEvent(form, &help);
   EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
   ASSERT_TRUE(QTest::qWaitFor([&] { return QToolTip::text().isEmpty(); }));
+}
+
+TEST_F(MainWindow, TheHintsNameTheKeysChosen) {
+  KeyMap keys;
+  ASSERT_TRUE(keys.Set(KeyAction::Jump, 0, Qt::Key_Z));
+  ASSERT_TRUE(keys.Set(KeyAction::Left, 0, Qt::Key_A));
+  form->SetKeyMap(&keys);
+  EXPECT_EQ(El("Puls_Jump").hint, QStringLiteral("Use  'Z' key to jump"));
+  EXPECT_EQ(El("Puls_Move").hint, QStringLiteral("Use A, Right, Up, Down to move"));
+  form->SetKeyMap(nullptr);  // the defaults: the unit's own texts
+  EXPECT_EQ(El("Puls_Jump").hint, QStringLiteral("Use  'CTRL' key to jump"));
+  EXPECT_EQ(El("Puls_Move").hint, QStringLiteral("Use arrow keys to move"));
 }
 
 TEST_F(MainWindow, DigitPositionsKeepTheirShownFlagApartFromTheirPicture) {

@@ -295,6 +295,67 @@ TEST(PlayCore, ARewindShowsItsSignAndGoesOnFromTheMomentShown) {
   EXPECT_EQ(rig.core.UserEngine().Clock().Now(), from - 2000);
 }
 
+// The loaded sign names the pause key the shell gives, and follows it.
+TEST(PlayCore, TheLoadedSignNamesThePauseKeyChosen) {
+  struct Case {
+    std::string key;
+    std::string sign;
+  };
+  const Case cases[] = {
+      {"P", "Loaded: P plays on"},
+      {"F9", "Loaded: F9 plays on"},
+      {"Space", "Loaded: Space plays on"},
+      {"", "Loaded: Pause in the menu plays on"},
+  };
+  CoreRig rig;
+  rig.StartGameA();
+  std::string state, error;
+  ASSERT_TRUE(rig.core.StateText("2026-12-30 12:00", state));
+  ASSERT_TRUE(rig.core.LoadState(state, "load state 1", error)) << error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    rig.core.SetPauseKeyName(c.key);  // the keys changed while it waits
+    EXPECT_EQ(rig.core.Sign(), c.sign);
+  }
+}
+
+// The rewind and playback clocks count the game's time from its power-on,
+// however long the unit stood off first (the start-up dialog's time).
+TEST(PlayCore, TheSignsClocksCountFromThePowerOn) {
+  struct Case {
+    int64_t offMs;  // before the power-on
+    int64_t playedMs;
+  };
+  const Case cases[] = {{0, 8000}, {33'000, 8000}, {33'400, 65'000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offMs);
+    CoreRig rig;
+    rig.Step(c.offMs);
+    rig.StartGameA();
+    rig.Step(c.playedMs - 2160);
+    EXPECT_EQ(rig.core.SincePowerOn(), c.playedMs);
+    ASSERT_TRUE(rig.core.Act(PlayAction::RewindStart));
+    rig.Step(300);  // three seconds back
+    EXPECT_EQ(rig.core.SincePowerOn(), c.playedMs - 3000);
+    rig.Step(c.playedMs / PlayCore::kRewindSpeed);  // down to the floor
+    EXPECT_EQ(rig.core.Sign(), "\u25C0\u25C0 0:00");
+    rig.core.Act(PlayAction::RewindStop);
+
+    ReplayScript script;
+    std::string error;
+    const std::string text = std::to_string(c.offMs) + " power\n" + std::to_string(c.offMs + 65'000) + " end\n";
+    ASSERT_TRUE(ParseReplay(text, script, error)) << error;
+    rig.core.StartPlayback("p", std::move(script));
+    // The figures after the mark (a stretch switched off shows as passed at once).
+    const auto figures = [&rig] { return rig.core.Sign().substr(rig.core.Sign().find(' ') + 1); };
+    EXPECT_EQ(figures(), "0:00 / 1:05");
+    rig.core.Act(PlayAction::ToEnd);
+    EXPECT_EQ(figures(), "1:05 / 1:05");
+    rig.core.Act(PlayAction::Back);
+    EXPECT_EQ(figures(), "0:55 / 1:05");
+  }
+}
+
 // The play script every edition runs: here through the core alone.
 TEST(PlayScript, RunsThroughTheCoreAndItsSavedGameReplaysToItsPicture) {
   std::vector<PlayStep> steps;

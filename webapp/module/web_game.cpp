@@ -223,6 +223,8 @@ EMSCRIPTEN_KEEPALIVE void vl_start(int soundOn, int debug, double seed, double n
   core = std::make_unique<PlayCore>(store, draws, sound, debug != 0 ? &trace : nullptr, static_cast<int64_t>(now));
   core->UserEngine().SetSoundOn(soundOn != 0);
   core->AddView(page);
+  // The page's pause key is its own (the menu's P).
+  core->SetPauseKeyName("P");
 }
 
 EMSCRIPTEN_KEEPALIVE void vl_set_sound(int soundOn) { core->UserEngine().SetSoundOn(soundOn != 0); }
